@@ -100,6 +100,34 @@ XTCPKaltorClientConnection* XTCPKaltorClient::xgetConnection(unsigned long long 
             newKeepAlive.append(keepAliveMessage, keepAliveLength);
     }
 
+    // One connect to a key at a time: a device counts each connection it took, and one at its
+    // limit resets a second. A caller that finds a connect on its way takes what it made.
+    {
+        std::unique_lock<std::mutex> guard(connectingLock);
+        if (connecting.count(key) != 0)
+        {
+            connectEnded.wait(guard, [&] { return connecting.count(key) == 0; });
+            guard.unlock();
+            const juce::ScopedLock sl(poolLock);
+            auto* made = running ? connections[key] : nullptr;
+            return made != nullptr && made->active ? takeUse(made) : nullptr;
+        }
+        connecting.insert(key);
+    }
+    struct XConnectEnd
+    {
+        XTCPKaltorClient& pool;
+        const juce::String& key;
+        ~XConnectEnd()
+        {
+            {
+                const std::lock_guard<std::mutex> guard(pool.connectingLock);
+                pool.connecting.erase(key);
+            }
+            pool.connectEnded.notify_all();
+        }
+    } connectEnd { *this, key };
+
     // The connect runs without the pool's lock: a device that does not answer costs up to
     // 3000 ms, during which requests to other devices and the network tick must not wait.
     const auto connectStarted = juce::Time::getMillisecondCounter();

@@ -47,8 +47,9 @@ public:
         when the pool is not running, creation is off and there is no active connection, the
         connect fails, or at once, without a connect, while the device is away
         (XDeviceAbsenceWatch: a connect that made its caller wait and failed, until a look of the
-        watch is answered; a refusal holds nothing off). The holder gives the use back with
-        xgiveBackConnection. */
+        watch is answered; a refusal holds nothing off). One connect to a key goes at a time: a
+        caller that finds one on its way waits for it and takes the connection it made (null when
+        it failed). The holder gives the use back with xgiveBackConnection. */
     XTCPKaltorClientConnection* xgetConnection(unsigned long long deviceID, const juce::String& ipAddress, int port,
                                                bool countIdle, bool create, bool& created);
     /** Gives back one use taken by xgetConnection: under poolLock, then the connection's countLock. */
@@ -180,6 +181,13 @@ private:
     std::map<juce::String, std::set<juce::uint64>> writesComing;
     juce::uint64 lastTicket = 0;
     bool stopped = false;
+
+    /** Guards connecting; innermost. */
+    std::mutex connectingLock;
+    /** Woken as each connect ends. */
+    std::condition_variable connectEnded;
+    /** Keys a connect is on its way to. */
+    std::set<juce::String> connecting;
 
     /** Connections out of the pool (closed or given up and replaced) that a holder still uses;
         owned; under poolLock. No use is taken on them any more. */

@@ -1087,7 +1087,7 @@ XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const
         readerActive = true;
     guard.unlock();
 
-    bool sent = false;
+    bool sent = false, withdrawn = false;
     {
         const juce::ScopedLock sl(sendLock);
         bool ready = active.load();
@@ -1110,7 +1110,8 @@ XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const
         if (ready)
         {
             const std::lock_guard<std::mutex> wire(wireLock);
-            if (me->state == Exchange::busy)
+            withdrawn = me->state != Exchange::busy;
+            if (!withdrawn)
             {
                 // Behind a read, a keep-alive goes first: its answer tells the read's reply from
                 // this request's. A keep-alive sent before may have been dropped with the read.
@@ -1139,8 +1140,19 @@ XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const
             }
             else
             {
-                ready = false;
+                onWire.erase(std::remove(onWire.begin(), onWire.end(), me), onWire.end());
+                if (clear)
+                    readerActive = false;
+                xheadLocked();
             }
+        }
+        if (withdrawn)
+        {
+            // Withdrawn for a write between its turn and its write: nothing of it went on the
+            // wire, and the connection stays for the write.
+            wireChanged.notify_all();
+            XnotifyTurn();
+            return me->state == Exchange::cut ? Exchange::cut : refuse(true);
         }
         if (look != nullptr)
             ready = xsendFrame(keepAliveMessage.getData(), (unsigned int) keepAliveMessage.getSize(), false);

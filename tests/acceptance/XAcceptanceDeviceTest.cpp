@@ -3,7 +3,9 @@
 // Update frames move the slider and light the meter, a drag while the device holds its replies
 // reaches it as its newest value, a broken upload leaves the design that runs,
 // a device that falls silent is washed out and back, touches reach a device that answers no read
-// (after its restart, or a design run) within half a second, drags against a device that tells a
+// (after its restart, or a design run) within half a second, a device that takes two connections
+// and reads slowly gets every touch once its read ends, one back from offline that answered no read
+// is clear within two seconds of answering again, drags against a device that tells a
 // value after each Set (an older one, late; its limit; another panel's) end with the thumb where the
 // device holds it, and a round dial that a design tool puts up
 // turns by a drag of its knob, and every thread the panel started shows in the system (ps, top,
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
 
 namespace
@@ -100,6 +103,7 @@ protected:
         who.namespacePid = panel->pid();
         device = std::make_unique<XAcceptanceDSPDevice>(who);
         device->setValue(C_meterTarget, "-60");
+        device->limitConnections(deviceConnectionLimit);
         ASSERT_TRUE(device->start());
     }
 
@@ -189,43 +193,43 @@ protected:
 
     /** Touches of the slider, up and down from where its thumb is: each one's first Set reaches
         the device within 0.5 s of the first move, its last is where the finger lifted, and the
-        thumb then shows the device's value. */
+        thumb then shows the device's value. Each step of a touch waits for its effect (the
+        pointer there, the thumb drawn under the finger before it lifts), so that a loaded machine
+        cannot move the value where it lifts. */
     void touchesReachTheDevice(int touches)
     {
         for (int touch = 0; touch < touches; ++touch)
         {
-            ASSERT_TRUE(Xxdotool({ "mousemove", "--window", window, "720", "450" }));
-            bool found = false;
-            const juce::Image before = await([](const juce::Image& s) { return thumbRow(s) > 0; }, 5000, found);
-            const int from = thumbRow(before);
-            const int to = from + (touch % 2 == 0 ? -60 : 30);
             const size_t logged = device->received().size();
-            std::chrono::steady_clock::time_point pressed, moved;
-            ASSERT_TRUE(drag({ 400, from }, { 400, to }, &pressed, &moved));
+            XTouch done;
+            ASSERT_TRUE(touchOnce(touch % 2 == 0 ? -60 : 30, done)) << "touch " << touch;
             std::chrono::steady_clock::time_point arrived {};
             ASSERT_TRUE(device->waitFor(
                 [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
                     for (size_t i = logged; i < frames.size(); ++i)
-                        if (frames[i].frame.word == "Set" && frames[i].time >= pressed)
+                        if (frames[i].frame.word == "Set" && frames[i].time >= done.pressed)
                             return arrived = frames[i].time, true;
                     return false;
                 },
                 10000))
                 << "touch " << touch << " never reached the device\n" << panel->log().getLastCharacters(4000);
-            const double late = std::chrono::duration<double, std::milli>(arrived - moved).count();
+            const double late = std::chrono::duration<double, std::milli>(arrived - done.moved).count();
             EXPECT_LE(late, 500.0) << "touch " << touch << " reached the device " << late << " ms after its move";
-            const int lifted = (int) std::lround((C_thumbAtZero - to) / C_pixelsPerUnit);
-            ASSERT_TRUE(device->waitFor(
-                [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
-                    for (size_t i = frames.size(); i-- > logged;)
-                        if (frames[i].frame.word == "Set" && !frames[i].frame.valueOf(C_sliderTarget).empty())
-                            return std::abs(std::stoi(frames[i].frame.valueOf(C_sliderTarget)) - lifted) <= 3;
-                    return false;
-                },
-                10000))
-                << "touch " << touch << ": no last Set near " << lifted << "\n" << panel->log().getLastCharacters(4000);
+            ASSERT_TRUE(awaitLiftedSet(done, 10000))
+                << "touch " << touch << ": no last Set of " << done.lifted << "; the Sets since its press:"
+                << setsSince(done.pressed) << "\n" << panel->log().getLastCharacters(4000);
             ASSERT_NO_FATAL_FAILURE(expectThumbAtDeviceValue("after a touch"));
         }
+    }
+
+    /** The slider's values set since a moment, as text. */
+    std::string setsSince(std::chrono::steady_clock::time_point since)
+    {
+        std::string text;
+        for (const auto& [value, time] : sliderSets())
+            if (time >= since)
+                text += " " + std::to_string(value);
+        return text;
     }
 
     /** The step after a device's reads went unanswered: it answers them again, and the screen
@@ -285,7 +289,118 @@ protected:
     std::unique_ptr<juce::TemporaryFile> designFile;
     std::unique_ptr<XRunningPanel> panel;
     std::unique_ptr<XAcceptanceDSPDevice> device;
+    int deviceConnectionLimit = 0; // connections the device takes (0: any number)
     juce::String window;
+
+    /** One touch of the slider as the screen shows it: the finger presses the thumb, moves it by
+        rows (the other way when the rail ends before) in three steps (each once the pointer is
+        there) and lifts once the thumb is drawn under
+        it. The value where it lifted; when it pressed and lifted. */
+    struct XTouch
+    {
+        int lifted = 0;
+        std::chrono::steady_clock::time_point pressed, moved, released;
+    };
+    bool touchOnce(int by, XTouch& touch)
+    {
+        // Away from the slider (no wait: the finger may be there already).
+        if (!Xxdotool({ "mousemove", "--window", window, "720", "450" }))
+            return false;
+        bool found = false;
+        const int from = thumbRow(await([](const juce::Image& s) { return thumbRow(s) > 0; }, 5000, found));
+        if (!found)
+            return false;
+        if (from + by < C_sliderBody.getY() + 12 || from + by > C_sliderBody.getBottom() - 12)
+            by = -by; // towards the rail's middle, where the thumb can go
+        const int to = from + by;
+        const auto at = [&](int row) {
+            return juce::StringArray { "mousemove", "--sync", "--window", window, "400", juce::String(row) };
+        };
+        if (!Xxdotool(at(from)))
+            return false;
+        touch.pressed = std::chrono::steady_clock::now();
+        if (!Xxdotool({ "mousedown", "1" }))
+            return false;
+        for (int step = 1; step <= 3; ++step)
+        {
+            if (step == 1)
+                touch.moved = std::chrono::steady_clock::now();
+            if (!Xxdotool(at(from + by * step / 3)))
+                return false;
+        }
+        await([&](const juce::Image& s) { return std::abs(thumbRow(s) - to) <= 2; }, 5000, found);
+        touch.released = std::chrono::steady_clock::now();
+        touch.lifted = (int) std::lround((C_thumbAtZero - to) / C_pixelsPerUnit);
+        return Xxdotool({ "mouseup", "1" }) && found;
+    }
+
+    /** Waits for a Set of the value where the touch lifted (within the unit a pixel of the thumb
+        may round to), come after its press. */
+    bool awaitLiftedSet(const XTouch& touch, int limitMs)
+    {
+        return device->waitFor(
+            [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
+                for (const auto& entry : frames)
+                    if (entry.frame.word == "Set" && entry.time >= touch.pressed
+                        && !entry.frame.valueOf(C_sliderTarget).empty()
+                        && std::abs(std::stoi(entry.frame.valueOf(C_sliderTarget)) - touch.lifted) <= 1)
+                        return true;
+                return false;
+            },
+            limitMs);
+    }
+
+    /** The slider's Sets: value, arrival. */
+    std::vector<std::pair<int, std::chrono::steady_clock::time_point>> sliderSets()
+    {
+        std::vector<std::pair<int, std::chrono::steady_clock::time_point>> sets;
+        for (const auto& entry : device->receivedOf("Set"))
+            if (!entry.frame.valueOf(C_sliderTarget).empty())
+                sets.push_back({ std::stoi(entry.frame.valueOf(C_sliderTarget)), entry.time });
+        return sets;
+    }
+
+    /** What the device received and the touches, in ms from a moment (for a failure). */
+    std::string timeline(const std::vector<XTouch>& touches, std::chrono::steady_clock::time_point from)
+    {
+        const auto ms = [&](std::chrono::steady_clock::time_point t) {
+            return std::to_string((long long) std::chrono::duration<double, std::milli>(t - from).count());
+        };
+        std::string text;
+        for (const auto& touch : touches)
+            text += "touch " + ms(touch.pressed) + ".." + ms(touch.released) + " -> " + std::to_string(touch.lifted) + "\n";
+        for (const auto& reset : device->resetTimes())
+            text += "reset " + ms(reset) + "\n";
+        for (const auto& entry : device->received())
+            if (entry.time >= from - std::chrono::seconds(10))
+                text += entry.channel + " " + entry.frame.word + " " + ms(entry.time) + ".." + ms(entry.handled) + " "
+                        + (entry.frame.segments.empty() ? "" : entry.frame.segments[0].first + "=" + entry.frame.segments[0].second)
+                        + "\n";
+        return text;
+    }
+
+    /** When the touch was due at the device: half a second after its lift, or after the end of
+        the Get the device's reader was busy with at the lift, when that is later. */
+    std::chrono::steady_clock::time_point dueAt(const XTouch& touch)
+    {
+        auto readEnd = touch.released;
+        for (const auto& get : device->receivedOf("Get"))
+            if (get.channel == "control" && get.time <= touch.released && get.handled > readEnd)
+                readEnd = get.handled;
+        return readEnd + std::chrono::milliseconds(500);
+    }
+
+    /** The touch reached the device by its due time: a Set of its lifted value after its press,
+        or any Set after its lift (a later touch's newer value). */
+    bool reachedInTime(const XTouch& touch)
+    {
+        const auto due = dueAt(touch);
+        for (const auto& [value, time] : sliderSets())
+            if (time <= due
+                && (time >= touch.released || (time >= touch.pressed && std::abs(value - touch.lifted) <= 3)))
+                return true;
+        return false;
+    }
 };
 } // namespace
 
@@ -732,4 +847,120 @@ TEST_F(XPanelWithDevice, EveryThreadThePanelStartedShowsInTheSystemUnderAShortNa
             EXPECT_TRUE(name.startsWith("TCP proc :") && tcpPorts.count(shownPort) == 1)
                 << "thread " << tid << " " << name << "; all threads:\n" << all.joinIntoString("\n");
     }
+}
+
+TEST_F(XPanelWithDevice, ADeviceThatTakesTwoConnectionsAndReadsSlowlyGetsEveryTouchOnceItsReadEnds)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    // The device takes its control and update connections and no third, each counted until its
+    // reader comes to the close; a new design run while its Gets keep its reader busy 6-8 s, then
+    // 1-2 s, and touches one after the other for five seconds.
+    deviceConnectionLimit = 2;
+    ASSERT_NO_FATAL_FAILURE(startOnline());
+    ASSERT_TRUE(device->waitForWord("Subscribe", 30000));
+    const struct
+    {
+        int minMs, maxMs;
+    } spells[] = { { 6000, 8000 }, { 1000, 2000 } };
+    for (const auto& spell : spells)
+    {
+        SCOPED_TRACE("Gets in " + std::to_string(spell.minMs) + "-" + std::to_string(spell.maxMs) + " ms");
+        device->setGetTime(spell.minMs, spell.maxMs);
+        const size_t logged = device->received().size();
+        {
+            XAcceptanceDesignTool tool(panel->pid());
+            ASSERT_TRUE(tool.connect("127.0.0.1"));
+            ASSERT_TRUE(tool.putDesign(XacceptanceDeviceDesignXML(), "Lobby")) << tool.lastReply.word;
+        }
+        ASSERT_TRUE(device->waitForWord("Subscribe", 30000, logged)) << "the design was not run\n" << panel->log();
+        bool found = false;
+        await(pageClear, 30000, found);
+        ASSERT_TRUE(found) << "the page is washed\n" << panel->log().getLastCharacters(4000);
+
+        std::vector<XTouch> touches;
+        const auto began = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - began < std::chrono::seconds(5))
+        {
+            XTouch touch;
+            ASSERT_TRUE(touchOnce(touches.size() % 2 == 0 ? -40 : 40, touch)) << "touch " << touches.size();
+            touches.push_back(touch);
+        }
+        const XTouch& last = touches.back();
+        ASSERT_TRUE(awaitLiftedSet(last, 20000))
+            << "the device holds " << device->value(C_sliderTarget) << ", the finger lifted at " << last.lifted << "\n"
+            << timeline(touches, began) << panel->log().getLastCharacters(4000);
+        EXPECT_NEAR(std::stoi(device->value(C_sliderTarget)), last.lifted, 1);
+        int inTime = 0;
+        for (size_t i = 0; i < touches.size(); ++i)
+        {
+            const bool reached = reachedInTime(touches[i]);
+            inTime += reached ? 1 : 0;
+            EXPECT_TRUE(reached) << "touch " << i << " of " << touches.size() << " (lifted at " << touches[i].lifted
+                                 << ") came late";
+        }
+        if (inTime < (int) touches.size() || device->resets() > 0)
+            std::cout << timeline(touches, began);
+        std::cout << "[ measured ] " << inTime << " of " << touches.size() << " touches in time, "
+                  << device->mostConnections() << " connections at most, " << device->resets() << " resets\n";
+        EXPECT_EQ(device->resets(), 0) << panel->log().getLastCharacters(4000);
+        EXPECT_LE(device->mostConnections(), 2);
+    }
+
+    // The step after: the device reads at once again; once its reader is done with the slow
+    // Gets, the next touch reaches it within half a second.
+    device->setGetTime(0, 0);
+    ASSERT_TRUE(XwaitUntil([&] { return device->getsInService() == 0; }, 20000));
+    XTouch touch;
+    ASSERT_TRUE(touchOnce(-30, touch));
+    ASSERT_TRUE(awaitLiftedSet(touch, 10000)) << panel->log().getLastCharacters(4000);
+    EXPECT_TRUE(reachedInTime(touch));
+    const auto sets = sliderSets();
+    const double late = std::chrono::duration<double, std::milli>(sets.back().second - touch.released).count();
+    EXPECT_LE(late, 500.0);
+    std::cout << "[ measured ] step after: " << late << " ms from lift\n";
+    EXPECT_EQ(device->resets(), 0);
+    EXPECT_LE(device->mostConnections(), 2);
+}
+
+TEST_F(XPanelWithDevice, ADeviceBackFromOfflineThatAnsweredNoReadIsUnwashedWithinTwoSecondsOfAnsweringAndTakesATouch)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    ASSERT_NO_FATAL_FAILURE(startOnline());
+    ASSERT_TRUE(device->waitForWord("Subscribe", 30000));
+    // Offline: its heartbeats and answers stop until the page is washed.
+    device->setSilenced(true);
+    bool found = false;
+    await(washed, 15000, found);
+    ASSERT_TRUE(found) << "a silent device's slider was not washed\n" << panel->log();
+    // Back, its heartbeats and keep-alives answered, but no read, while the slider's value is
+    // asked three times.
+    device->setAnswersNoGet(true);
+    const size_t logged = device->received().size();
+    device->setSilenced(false);
+    ASSERT_TRUE(device->waitFor(
+        [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
+            int asked = 0;
+            for (size_t i = logged; i < frames.size(); ++i)
+                asked += frames[i].frame.word == "Get" && frames[i].frame.has(C_sliderTarget) ? 1 : 0;
+            return asked >= 3;
+        },
+        30000))
+        << "the slider's value was not asked again\n" << panel->log().getLastCharacters(4000);
+
+    // It answers reads again: the page is read and clear within 2 s, and a touch reaches it.
+    const size_t unanswered = device->received().size();
+    device->setAnswersNoGet(false);
+    const auto answering = std::chrono::steady_clock::now();
+    ASSERT_TRUE(awaitSliderRead(unanswered, 10000)) << "the slider was not read\n" << panel->log().getLastCharacters(4000);
+    const double readAfter
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - answering).count();
+    await(pageClear, 10000, found);
+    const double clearAfter
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - answering).count();
+    ASSERT_TRUE(found) << "the page stayed washed\n" << panel->log().getLastCharacters(4000);
+    std::cout << "[ measured ] the slider read " << readAfter << " ms and the page clear " << clearAfter
+              << " ms after the device answered reads again\n";
+    EXPECT_LE(readAfter, 2000.0);
+    EXPECT_LE(clearAfter, 2000.0);
+    ASSERT_NO_FATAL_FAILURE(touchesReachTheDevice(1));
 }

@@ -1,6 +1,7 @@
 // Round trip of one Kaltor request and its reply through the client pool, against a device peer on
 // loopback that answers every frame with "Ok", beside its baseline: the same frames in a minimal
-// blocking send/recv ping-pong on a socket of its own to the same kind of peer. Run inside a
+// blocking send/recv ping-pong on a socket of its own to the same kind of peer. And the CPU that 16
+// writes waiting behind a read cost, beside as many threads blocked on a condition. Run inside a
 // network namespace, the two interleaved:
 //   unshare -r --net -- sh -c 'ip link set lo up && build/tests/dozad_bench --benchmark_filter=XTCPKaltorClient
 //       --benchmark_enable_random_interleaving=true'
@@ -8,6 +9,10 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -15,10 +20,12 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/bench/XBenchFramePeer.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XTCPKaltorClient.h"
+#include "tests/support/XKaltorDevicePeer.h"
 
 static void XTCPKaltorClient_RequestReplyRoundTrip(benchmark::State& state)
 {
@@ -62,3 +69,124 @@ static void XTCPKaltorClient_PlainPingPongBaseline(benchmark::State& state)
     ::close(handle);
 }
 BENCHMARK(XTCPKaltorClient_PlainPingPongBaseline)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ---------------------------------------------------------------- waiting writes
+
+namespace
+{
+/** Process CPU time in seconds (every thread of the process). */
+double processCpuSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec / 1e9;
+}
+
+constexpr int C_waitingWrites = 16;
+/** How long the waiting is watched in each round, after the waiters had a moment to settle. */
+constexpr auto C_settle = std::chrono::milliseconds(50);
+constexpr auto C_watched = std::chrono::milliseconds(250);
+
+/** The share of a core the process spent while the round's waiters waited, measured over the
+    watched time. */
+double cpuWhileWaiting()
+{
+    std::this_thread::sleep_for(C_settle);
+    const double cpu = processCpuSeconds();
+    const auto wall = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(C_watched);
+    return (processCpuSeconds() - cpu)
+           / std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+}
+} // namespace
+
+// 16 writes of one device waiting their turn behind a read the device is busy with, on its one
+// Kaltor connection: the process's CPU while they wait (counter "core", a share of one core).
+static void XTCPKaltorWaiting_WritesBehindARead(benchmark::State& state)
+{
+    const std::string keepAlive = "\x1bKeepAlive \r";
+    std::mutex busyLock;
+    std::condition_variable busyEnded;
+    bool busy = false;
+    XKaltorDevicePeer device([&](const std::string& frame) -> std::string {
+        if (frame == keepAlive)
+            return "\x1bKeepAlive /Sys/Status:0\r";
+        if (frame.rfind("\x1bGet ", 0) == 0)
+        {
+            std::unique_lock<std::mutex> guard(busyLock);
+            busyEnded.wait(guard, [&] { return !busy; }); // the device works on the read
+            return "\x1bOk /D_1/Gain:-12\r";
+        }
+        return "\x1bOk \r";
+    });
+    XTCPKaltorClient pool;
+    {
+        const juce::ScopedLock sl(pool.poolLock);
+        pool.keepAliveMessage = keepAlive.data();
+        pool.keepAliveLength = (unsigned int) keepAlive.size();
+        pool.running = true;
+    }
+    const juce::String address("127.0.0.1");
+    const auto ask = [&](const std::string& request) {
+        juce::MemoryBlock reply;
+        unsigned int replyLength = 0;
+        return pool.XsendMessageAndGetReply(1, address, device.port, false, request.data(), (unsigned int) request.size(),
+                                            reply, replyLength);
+    };
+    double core = 0;
+    for (auto _ : state)
+    {
+        {
+            std::lock_guard<std::mutex> guard(busyLock);
+            busy = true;
+        }
+        const size_t gets = device.framesOf("Get").size();
+        std::thread read([&] { ask("\x1bGet /D_1/Gain:\r"); });
+        while (device.framesOf("Get").size() == gets)
+            std::this_thread::yield();
+        std::vector<std::thread> writes;
+        for (int i = 0; i < C_waitingWrites; ++i)
+            writes.emplace_back([&, i] { ask("\x1bSet /D_" + std::to_string(i + 2) + "/Gain:-12\r"); });
+        core += cpuWhileWaiting();
+        {
+            std::lock_guard<std::mutex> guard(busyLock);
+            busy = false;
+        }
+        busyEnded.notify_all();
+        read.join();
+        for (auto& write : writes)
+            write.join();
+    }
+    state.counters["core"] = core / (double) state.iterations();
+    pool.XstopClient();
+    XNetworkThreadCleanupManager::XshutdownInstance();
+}
+BENCHMARK(XTCPKaltorWaiting_WritesBehindARead)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+
+// The baseline: 16 threads and one more blocked on a condition variable for the same time.
+static void XTCPKaltorWaiting_ThreadsBlockedOnAConditionBaseline(benchmark::State& state)
+{
+    double core = 0;
+    for (auto _ : state)
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool released = false;
+        std::vector<std::thread> waiters;
+        for (int i = 0; i <= C_waitingWrites; ++i)
+            waiters.emplace_back([&] {
+                std::unique_lock<std::mutex> guard(lock);
+                changed.wait(guard, [&] { return released; });
+            });
+        core += cpuWhileWaiting();
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            released = true;
+        }
+        changed.notify_all();
+        for (auto& waiter : waiters)
+            waiter.join();
+    }
+    state.counters["core"] = core / (double) state.iterations();
+}
+BENCHMARK(XTCPKaltorWaiting_ThreadsBlockedOnAConditionBaseline)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();

@@ -2,6 +2,8 @@
 // ESC, the command word, a blank, segments "/target:data" joined by ";", and CR.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
@@ -501,6 +503,35 @@ TEST_F(XTCPKaltorClientTest, OneConnectionPerDeviceAddressAndPort)
     pool.XstopClient();
     EXPECT_FALSE(pool.XcheckTCPConnectionExists(5, loopback, first.port));
     EXPECT_EQ(pool.xgetConnection(5, loopback, first.port, false, true, created), nullptr);
+}
+
+// Callers that find no connection to a device at the same moment make one connect between them:
+// a device at its limit of one resets a second, and every caller gets the one connection.
+TEST_F(XTCPKaltorClientTest, CallersFindingNoConnectionAtOnceMakeOneConnectBetweenThem)
+{
+    XKaltorDevicePeer device([](const std::string&) { return frame("Ok", "/Dev/Name:1"); });
+    device.limitConnections(1);
+    std::promise<void> go;
+    std::shared_future<void> started = go.get_future().share();
+    std::atomic<int> answered { 0 };
+    std::vector<std::thread> callers;
+    for (int caller = 0; caller < 8; ++caller)
+        callers.emplace_back([&] {
+            const auto get = frame("Get", "/Dev/Name:");
+            juce::MemoryBlock block;
+            unsigned int length = 0;
+            started.wait();
+            if (pool.XsendMessageAndGetReply(9, loopback, device.port, false, get.data(), (unsigned int) get.size(), block,
+                                             length)
+                > 0)
+                ++answered;
+        });
+    go.set_value();
+    for (auto& caller : callers)
+        caller.join();
+    EXPECT_EQ(answered.load(), 8);
+    EXPECT_EQ(device.connections(), 1);
+    EXPECT_EQ(device.resets(), 0);
 }
 
 // ---------------------------------------------------------------- refused connects

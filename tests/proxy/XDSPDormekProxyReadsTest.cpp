@@ -2,13 +2,15 @@
 // nothing for a while (a device still starting, half up), then answer, whose controls of a page
 // shown meanwhile are read once the device answers, a touch made then reaching it at once; a
 // device that is slow to read; a device that takes only the connections a device is given; a
-// multiple read a device leaves waiting. Reads never hold a touch up.
+// multiple read a device leaves waiting; a drag, between whose writes the device's other controls
+// are read. Reads never hold a touch up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <thread>
@@ -213,7 +215,25 @@ namespace
 /** A Kaltor device on loopback whose every read takes its time (the device's own work: a read of
     the nth target of the list takes readSeconds[n]), while keep-alives and writes are answered at
     once. Stamps each Set and counts the Gets of each target. */
-struct SlowReadingKaltorDevice
+/** A device's work on a request, which a stop of the test ends early: waits on stopped under
+    lock until stopping. */
+struct StoppableWork
+{
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+        }
+        stopped.notify_all();
+    }
+
+    std::mutex lock;
+    std::condition_variable stopped;
+    bool stopping = false;
+};
+
+struct SlowReadingKaltorDevice : StoppableWork
 {
     SlowReadingKaltorDevice(long long deviceKey, std::vector<std::string> readTargets, std::vector<int> readSeconds)
         : answers(deviceKey), targets(std::move(readTargets)), seconds(std::move(readSeconds))
@@ -241,14 +261,6 @@ struct SlowReadingKaltorDevice
         return answers.answer(frame);
     }
 
-    void stop()
-    {
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            stopping = true;
-        }
-        stopped.notify_all();
-    }
 
     int getsOf(const std::string& target)
     {
@@ -272,9 +284,6 @@ struct SlowReadingKaltorDevice
     KaltorValueDevice answers;
     const std::vector<std::string> targets;
     const std::vector<int> seconds;
-    std::mutex lock;
-    std::condition_variable stopped;
-    bool stopping = false;
     std::map<std::string, int> gets;
     std::optional<Clock::time_point> lastGet;
     std::vector<std::pair<Clock::time_point, std::string>> sets;
@@ -686,4 +695,159 @@ TEST_F(DormekValueProxyKaltorReads, FiveDevicesWhoseReadsWaitAndFiveSwitchedOffL
     for (auto& entry : devices)
         for (auto* proxy : entry.proxies)
             proxy->XdecreaseUseCount();
+}
+
+namespace
+{
+/** A Kaltor device whose reader is busy the given time with each Get before it answers, stamping
+    when it answered each Get's target and when each Set came with its value. */
+struct PacedReadingKaltorDevice : StoppableWork
+{
+    PacedReadingKaltorDevice(long long deviceKey, std::chrono::milliseconds perRead) : answers(deviceKey), readTime(perRead)
+    {
+        answers.control.setResponder([this](const std::string& frame) { return answer(frame); });
+        answers.announce();
+    }
+    ~PacedReadingKaltorDevice() { stop(); }
+
+    std::string answer(const std::string& frame)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        if (frame.rfind("\x1bSet ", 0) == 0)
+        {
+            const auto colon = frame.rfind(':');
+            sets.push_back({ Clock::now(), std::atoi(frame.substr(colon + 1).c_str()) });
+        }
+        if (frame.rfind("\x1bGet ", 0) == 0)
+        {
+            // Working on the read; a stop of the test ends the work early.
+            stopped.wait_for(guard, readTime, [this] { return stopping; });
+            const auto blank = frame.find(' '), colon = frame.find(':');
+            read[frame.substr(blank + 1, colon - blank - 1)] = Clock::now();
+        }
+        guard.unlock();
+        return answers.answer(frame);
+    }
+    std::optional<Clock::time_point> readAt(const std::string& target)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        const auto found = read.find(target);
+        return found == read.end() ? std::nullopt : std::optional<Clock::time_point>(found->second);
+    }
+    std::vector<std::pair<Clock::time_point, int>> setsSoFar()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return sets;
+    }
+
+    KaltorValueDevice answers;
+    const std::chrono::milliseconds readTime;
+    std::map<std::string, Clock::time_point> read;
+    std::vector<std::pair<Clock::time_point, int>> sets;
+};
+
+/** A finger dragging a control: a new value every 20 ms, on a thread of its own, for the given
+    time; the last value it gave and when it lifted. */
+struct DraggingFinger : StoppableWork
+{
+    DraggingFinger(XDSPDormekProxy* proxy, std::chrono::milliseconds length)
+    {
+        finger = std::thread([this, proxy, length] {
+            const auto until = Clock::now() + length;
+            std::unique_lock<std::mutex> guard(lock);
+            for (int value = 1; Clock::now() < until && !stopping; ++value)
+            {
+                guard.unlock();
+                juce::var moved(value);
+                proxy->XupdateNetwork(moved, false);
+                guard.lock();
+                last = value;
+                stopped.wait_for(guard, std::chrono::milliseconds(20), [this] { return stopping; }); // the finger's pace
+            }
+            lifted = Clock::now();
+        });
+    }
+    ~DraggingFinger()
+    {
+        stop();
+        if (finger.joinable())
+            finger.join();
+    }
+    void awaitLift() { finger.join(); }
+
+    int last = 0;
+    Clock::time_point lifted;
+    std::thread finger;
+};
+} // namespace
+
+TEST_F(DormekValueProxyKaltorReads, ADragReadsTheDevicesOtherControlsBetweenItsWritesOnOneConnection)
+{
+    // One device, 21 controls: control 0 dragged for 8 s while the other 20 are read once at the
+    // drag's start; the device's reader is busy 300 ms with each Get. The reads go between the
+    // drag's writes: each is answered during the drag, on the one connection, and the drag's Sets
+    // keep going, the last one the value where the finger lifted.
+    constexpr int C_controls = 21;
+    PacedReadingKaltorDevice device(0x0001000000007E31LL, std::chrono::milliseconds(300));
+    std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+    std::vector<std::string> targets;
+    std::vector<XDSPDormekProxy*> proxies;
+    for (int i = 0; i < C_controls; ++i)
+    {
+        ids.push_back(kaltorParameter(device.answers.key, i));
+        targets.push_back(ids.back()->controlString.toStdString());
+        device.answers.setValue(targets.back(), std::to_string(100 + i));
+        proxies.push_back(holdValueProxy<XDSPDormekProxy>(*network.manager, device.answers.key, *ids.back()));
+        ASSERT_NE(proxies.back(), nullptr);
+    }
+    proxies[0]->afterWritePauseMilliseconds = XDSPProxy::C_afterWritePauseMilliseconds; // as the panel spaces them
+    proxies[0]->XreadProxyDSPValueFromNetwork();
+    ASSERT_TRUE(waitFor([&] { return proxies[0]->XhasValue(); }, 5000));
+
+    const auto began = Clock::now();
+    std::optional<DraggingFinger> finger;
+    finger.emplace(proxies[0], std::chrono::seconds(8));
+    for (int i = 1; i < C_controls; ++i)
+        proxies[(size_t) i]->XreadProxyDSPValueFromNetwork();
+    finger->awaitLift();
+    const auto lifted = finger->lifted;
+    const int last = finger->last;
+
+    int readDuring = 0;
+    for (int i = 1; i < C_controls; ++i)
+    {
+        const auto at = device.readAt(targets[(size_t) i]);
+        readDuring += at.has_value() && *at <= lifted ? 1 : 0;
+    }
+    EXPECT_EQ(readDuring, C_controls - 1) << "controls left unread during the drag";
+    EXPECT_TRUE(waitFor([&] {
+        for (int i = 1; i < C_controls; ++i)
+            if (!proxies[(size_t) i]->XhasValue() || (int) proxies[(size_t) i]->XgetCachedValue() != 100 + i)
+                return false;
+        return true;
+    }, 5000));
+    ASSERT_TRUE(waitFor([&] {
+        const auto sets = device.setsSoFar();
+        return !sets.empty() && sets.back().second == last;
+    }, 2000)) << "the value where the finger lifted did not reach the device";
+    EXPECT_TRUE(waitIdle(proxies[0]));
+
+    const auto sets = device.setsSoFar();
+    int during = 0;
+    double longestGap = 0;
+    for (size_t i = 0; i < sets.size(); ++i)
+    {
+        during += sets[i].first <= lifted ? 1 : 0;
+        if (i > 0 && sets[i].first <= lifted)
+            longestGap = std::max(longestGap, millisecondsFrom(sets[i - 1].first, sets[i].first));
+    }
+    std::cout << "[ measured ] " << readDuring << " of " << C_controls - 1 << " read during the drag, " << during
+              << " Sets in " << millisecondsFrom(began, lifted) << " ms, longest gap " << longestGap << " ms, "
+              << device.answers.control.connections() << " connections\n";
+    EXPECT_LE(longestGap, 1000.0) << "the drag's Sets stopped behind the reads";
+    EXPECT_GE(during, 16);
+    EXPECT_EQ(device.answers.control.connections(), 1);
+    EXPECT_EQ(device.answers.control.resets(), 0);
+    for (auto* proxy : proxies)
+        proxy->XdecreaseUseCount();
 }

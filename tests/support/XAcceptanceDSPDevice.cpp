@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace
@@ -211,7 +212,7 @@ void XAcceptanceDSPDevice::record(const std::string& channel, const std::string&
 {
     {
         std::lock_guard<std::mutex> guard(logLock);
-        log.push_back({ arrived, channel, bytes, frame });
+        log.push_back({ arrived, channel, bytes, frame, std::chrono::steady_clock::now() });
     }
     frameArrived.notify_all();
 }
@@ -437,6 +438,18 @@ void XAcceptanceDSPDevice::listenLoop(int listener, const std::string& channel)
         const int on = 1;
         ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
         reapFinished();
+        {
+            std::lock_guard<std::mutex> guard(connectionLock);
+            const int limit = connectionLimit.load();
+            if (limit > 0 && xservingLocked() >= limit)
+            {
+                closeWithReset(socket);
+                ++refusedConnects;
+                refusedAt.push_back(std::chrono::steady_clock::now());
+                continue;
+            }
+            peakConnections = std::max(peakConnections, xservingLocked() + 1);
+        }
         auto connection = std::make_unique<XConnection>();
         connection->socket = socket;
         connection->channel = channel;
@@ -530,6 +543,8 @@ void XAcceptanceDSPDevice::connectionLoop(XConnection* connection)
                 continue;
             }
             waitWhileHeld();
+            if (frame.word == "Get")
+                xbusyWithGet();
             // Logged once handled, so that a test that saw the frame sees its effect too.
             std::string reply = answer(bytes);
             record(connection->channel, bytes, frame, arrived);
@@ -648,4 +663,56 @@ void XAcceptanceDSPDevice::tellLoop()
         telling = false;
         tellWake.notify_all();
     }
+}
+
+// ------------------------------------------------------------------------------------------------ few connections, slow reads
+
+void XAcceptanceDSPDevice::limitConnections(int limit)
+{
+    connectionLimit = limit;
+}
+
+int XAcceptanceDSPDevice::resets() const
+{
+    std::lock_guard<std::mutex> guard(connectionLock);
+    return refusedConnects;
+}
+
+std::vector<std::chrono::steady_clock::time_point> XAcceptanceDSPDevice::resetTimes() const
+{
+    std::lock_guard<std::mutex> guard(connectionLock);
+    return refusedAt;
+}
+
+int XAcceptanceDSPDevice::mostConnections() const
+{
+    std::lock_guard<std::mutex> guard(connectionLock);
+    return peakConnections;
+}
+
+int XAcceptanceDSPDevice::xservingLocked() const
+{
+    int serving = 0;
+    for (const auto& connection : connections)
+        serving += connection->finished.load() ? 0 : 1;
+    return serving;
+}
+
+void XAcceptanceDSPDevice::setGetTime(int minMs, int maxMs)
+{
+    getMinMs = minMs;
+    getMaxMs = std::max(minMs, maxMs);
+}
+
+void XAcceptanceDSPDevice::xbusyWithGet()
+{
+    const int low = getMinMs.load(), high = getMaxMs.load();
+    if (high <= 0)
+        return;
+    ++getsBusy;
+    std::unique_lock<std::mutex> guard(holdLock);
+    getDraw = getDraw * 1103515245u + 12345u;
+    const int busy = low + (int) ((getDraw >> 8) % (unsigned) (high - low + 1));
+    holdEnded.wait_for(guard, std::chrono::milliseconds(busy), [this] { return !running.load(); });
+    --getsBusy;
 }

@@ -5,8 +5,9 @@
 // answers what a panel asks of a device coming online (device information, keep-alive, clock,
 // hashes and sizes, its design blocks, current values), Get and Set (keeping the values), records
 // subscriptions (answering each with an Update of the values it names), pushes Update frames and
-// logs every frame it receives with its arrival time. It can answer no Get, restart, and tell a
-// value some time after answering each Set (an older echo, its own limit, another panel's change).
+// logs every frame it receives with its arrival time. It can answer no Get, answer Gets slowly,
+// take few connections, restart, and tell a value some time after answering each Set (an older
+// echo, its own limit, another panel's change).
 // Its sockets may live in another process's network namespace (the panel's). Owned by one test;
 // its threads (heartbeat, two listeners, one per connection) end with stop() or the destructor.
 // Every member may be called from any thread.
@@ -48,6 +49,8 @@ public:
         std::string channel;
         std::string bytes;
         XAcceptanceFrame frame;
+        /** When the device was done with it (its reply sent, if any). */
+        std::chrono::steady_clock::time_point handled;
     };
 
     XAcceptanceDSPDevice() : XAcceptanceDSPDevice(XIdentity {}) {}
@@ -140,7 +143,7 @@ private:
     std::vector<XReceived> log;
 
     // Guards the connection list; a connection's socket writes take sendLock.
-    std::mutex connectionLock;
+    mutable std::mutex connectionLock;
     std::mutex sendLock;
     std::vector<std::unique_ptr<XConnection>> connections;
 
@@ -214,4 +217,35 @@ private:
     std::vector<XTelling> tellings;    // in the order due
     bool telling = false;
     std::thread tellThread;
+
+    // ---------------------------------------------------------------- few connections, slow reads
+public:
+    /** Takes at most limit connections, control and update together (0: any number), as a device
+        with a limit does: each counts until the device's reader of it comes to its close (a reader
+        busy with a request finds the close only when it is done), and a connect beyond the limit
+        is reset. */
+    void limitConnections(int limit);
+    /** Connects reset for the limit. */
+    int resets() const;
+    /** When each of them was reset. */
+    std::vector<std::chrono::steady_clock::time_point> resetTimes() const;
+    /** The most connections the device has counted at once. */
+    int mostConnections() const;
+    /** Each Get's reader is busy between minMs and maxMs (drawn anew for each) before it answers,
+        reading nothing else of that connection meanwhile, as a device writing its flash or
+        fetching a large parameter set; 0 and 0: at once. */
+    void setGetTime(int minMs, int maxMs);
+    /** Gets whose reader is busy with them now. */
+    int getsInService() const { return getsBusy.load(); }
+
+private:
+    /** Waits the busy time of a Get (connection threads); ends early when the device stops. */
+    void xbusyWithGet();
+    /** Under connectionLock: the connections whose reader has not come to their close. */
+    int xservingLocked() const;
+    std::atomic<int> connectionLimit { 0 };
+    int refusedConnects = 0, peakConnections = 0; // under connectionLock
+    std::vector<std::chrono::steady_clock::time_point> refusedAt; // under connectionLock
+    std::atomic<int> getMinMs { 0 }, getMaxMs { 0 }, getsBusy { 0 };
+    unsigned getDraw = 1; // under holdLock: the busy times' sequence
 };
