@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace
@@ -121,6 +122,48 @@ bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* u
     }
     return XTCPSocketUtility::XsendWithRetries("XTCPClientConnection", ipAddress, port, socket, carriedMessage, data,
                                                length, [this] { return xconnect(); }, [this] { XcloseConnection(); });
+}
+
+void XTCPClientConnection::XbeginReplyWait()
+{
+    {
+        const juce::ScopedLock guard(besideLock);
+        replyWaiting = true;
+    }
+    XTCPKaltorClientConnection::XnotifyTurn(); // a message waiting for the send lock looks again
+}
+
+void XTCPClientConnection::XendReplyWait()
+{
+    const juce::ScopedLock guard(besideLock);
+    replyWaiting = false;
+}
+
+bool XTCPClientConnection::XsendBesideReplyWait(const void* data, unsigned int length, bool& sent)
+{
+    sent = false;
+    const juce::ScopedLock guard(besideLock);
+    // The exchange holds sendLock, so nobody else writes, closes or replaces the socket, and it
+    // ends its reply wait before it touches the socket but to read. The message follows the
+    // request in the socket's order.
+    if (!replyWaiting || !active || length == 0 || length > C_besideLimit || socket == nullptr
+        || !socket->isConnected())
+        return false;
+    const int count = XTCPSocketUtility::XsendOnce(*socket, data, (int) length);
+    if (count <= 0)
+        return false; // nothing went: it waits for the connection as before
+    idleMilliseconds = 0;
+    if (count == (int) length)
+    {
+        sent = true;
+        return true;
+    }
+    // Part of it went: what follows on the connection would continue it. The exchange's read ends
+    // at once, and the connection is made again for what comes next.
+    xlog("XTCPClientConnection->XsendMessage: " + ipAddress + ":" + juce::String(port)
+         + " took part of a message beside a read; the connection is made again");
+    XTCPSocketUtility::XshutDown(*socket);
+    return true;
 }
 
 // ------------------------------------------------------------------------------------------------ framed exchanges
@@ -789,8 +832,35 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
                           unsigned int replyCapacity, bool drain, bool terminated, unsigned char terminator,
                           bool& unwritten)
 {
+    juce::MemoryBlock newestBeside;
+    if (replyCapacity == 0 && messageLength > 0 && messageLength <= XTCPClientConnection::C_besideLimit)
+    {
+        // A message without a reply goes behind the request of an exchange waiting for its reply
+        // instead of waiting out the reply; until the exchange waits, or the send lock is free, it
+        // sleeps until either may have come (both wake the waiters).
+        bool askedAtWire = false;
+        for (int steps = 0; !connection.sendLock.tryEnter(); XTCPKaltorClientConnection::XwaitStep(steps))
+        {
+            if (!connection.XisReplyWaiting())
+                continue;
+            // The wire moment comes before, outside every lock: the writer may keep its spacing
+            // there.
+            if (!std::exchange(askedAtWire, true) && XWireMoment::XatWire(message, newestBeside))
+            {
+                message = newestBeside.getData();
+                messageLength = (unsigned int) newestBeside.getSize();
+            }
+            bool sent = false;
+            if (connection.XsendBesideReplyWait(message, messageLength, sent))
+            {
+                unwritten = false;
+                return sent ? 0 : -1;
+            }
+        }
+    }
+    else
+        connection.sendLock.enter();
     // The whole exchange under the send lock; released before the pool's lock is taken.
-    connection.sendLock.enter();
     const XEnteredLock exchangeGuard { connection.sendLock };
     unwritten = !connection.active;
     if (unwritten)
@@ -861,6 +931,16 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
         bool readEnded = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(C_replyMilliseconds);
         unsigned int end = 0;
+        // A message without a reply asked meanwhile goes behind the request; the wait ends before
+        // the socket is touched but to read.
+        struct XReplyWait
+        {
+            XTCPClientConnection& connection;
+            explicit XReplyWait(XTCPClientConnection& waiting) : connection(waiting) { connection.XbeginReplyWait(); }
+            ~XReplyWait() { connection.XendReplyWait(); }
+        };
+        std::optional<XReplyWait> replyWait;
+        replyWait.emplace(connection);
         while (!readEnded && std::chrono::steady_clock::now() < deadline)
         {
             if (tailToSkip)
@@ -892,6 +972,7 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
                 received += (unsigned int) count;
             connection.idleMilliseconds = 0;
         }
+        replyWait.reset();
         if (end == 0 && !tailToSkip)
             end = replyEnd();
         if (skipped > 0)

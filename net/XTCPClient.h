@@ -4,7 +4,8 @@
 // Its connections have no thread: callers write and read on their own threads, and a write or a
 // reply wait ends when the calling thread is asked to stop. Owned by a service;
 // its owner registers it with the network tick and sets it running, and calls XstopClient before
-// deleting it. A plain exchange holds the connection for its request and reply. A framed exchange
+// deleting it. A plain exchange holds the connection for its request and reply, but for a small
+// message without a reply, written behind its request while it waits for the reply. A framed exchange
 // (XexchangeFramed: replies that are frames naming what they answer) holds it only to write: a
 // read and one other request may be awaited on it at once, each reply going to the request it
 // names, so that a write or a command is written behind a read the device is busy with, and a read
@@ -95,6 +96,23 @@ public:
         thread. */
     bool XcutRead(juce::uint32 waitedMilliseconds, const std::function<bool(const unsigned char*, size_t)>& which);
 
+    /** A plain exchange, sendLock held, from its request written until its reply read: a message
+        without a reply of its own asked meanwhile (XsendBesideReplyWait) goes on the connection at
+        once, behind the request, when the socket takes it whole without waiting; the device takes
+        it once it is done with the read, and a read the device dropped holds it up no longer. */
+    void XbeginReplyWait();
+    void XendReplyWait();
+    /** A message without a reply beside a plain exchange's reply wait: true when this way was
+        taken, sent telling whether it went whole. Part of it going shuts the connection down: the
+        exchange's read ends at once and the connection is made again for what comes next. False
+        (nothing sent) when no reply is awaited, the message is too large, or the socket takes
+        nothing now: it then waits for the send lock as before. Any thread. */
+    bool XsendBesideReplyWait(const void* data, unsigned int length, bool& sent);
+    /** Largest message sent beside a reply wait. */
+    static constexpr unsigned int C_besideLimit = 1024;
+    /** Without a lock: a plain exchange waits for its reply now. */
+    bool XisReplyWaiting() const { return replyWaiting.load(); }
+
     const juce::String ipAddress;
     const int port;
     /** Under sendLock; null after the connection was closed. Deleted only with socketLock too. */
@@ -112,7 +130,8 @@ public:
     std::atomic<const void*> absenceOwner { nullptr };
     /** True: the tick closes the connection once idle beyond the pool's limit; false: it stays. */
     std::atomic<bool> closeWhenIdle { true };
-    /** Held during the connect, one whole send with its retries, and one whole plain exchange. */
+    /** Held during the connect, one whole send with its retries, and one whole plain exchange
+        (but for a message beside its reply wait). */
     juce::CriticalSection sendLock;
     juce::CriticalSection countLock;
     /** Guards the socket against its deletion while the reader of framed exchanges waits on it
@@ -163,6 +182,11 @@ private:
     void xwriteLook();
     /** Writes a framed request under sendLock; false when it was not written whole. */
     bool xwriteFramed(const std::shared_ptr<XAwaited>& request, const void* message, unsigned int length);
+
+    /** Set while a plain exchange waits for its reply; under besideLock, which also guards the
+        socket's writes beside it. */
+    std::atomic<bool> replyWaiting { false };
+    juce::CriticalSection besideLock;
 
     /** A frame has come whole on the socket as it stands; cleared by each connect. A socket
         that the device ended before one came was refused (reset as it was taken, as by a device
@@ -226,7 +250,9 @@ public:
         up to its terminator, is dropped too). -1 without a connection or when the write failed,
         otherwise the count read (a short count after a time-out, which closes the connection).
         A request refused because its connection had been closed before anything was written goes
-        once more on a new connection. */
+        once more on a new connection. A message without a reply (replyCapacity 0) asked while an
+        exchange on the connection waits for its reply goes behind that request at once
+        (XTCPClientConnection::XbeginReplyWait), without dropping what waits. */
     int XsendMessageAndGetReply(const juce::String& ipAddress, int port, bool closeWhenIdle, void* message,
                                 unsigned int messageLength, void* reply, unsigned int replyCapacity, bool drain,
                                 bool terminated, unsigned char terminator);

@@ -3,6 +3,10 @@
 // command test's read, write and connection results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "net/X3rdPartyService.h"
@@ -268,8 +272,8 @@ TEST_F(ThirdPartyProxyTest, AWriteToADeviceNotListeningIsOwedAndGoesAsTheNewestO
 TEST_F(ThirdPartyProxyTest, AWriteThatWaitedForTheConnectionGoesWithTheNewestValue)
 {
     // The device holds its answer to one parameter's read; another parameter of the device is
-    // dragged meanwhile, its write waiting for the connection. Once the device answers, the write
-    // carries the newest value of the drag, and the user's next change follows it.
+    // dragged meanwhile, its writes going behind the read on the connection. The device takes
+    // them in the order dragged, the newest last, and the user's next change follows it.
     XLoopbackListener device;
     XDSP3rdPartyParameterID volume, bass;
     volumeParameter(volume, device.port, 0);
@@ -301,7 +305,11 @@ TEST_F(ThirdPartyProxyTest, AWriteThatWaitedForTheConnectionGoesWithTheNewestVal
     }
     peer->send("VOL:017\r");
     read.join();
-    EXPECT_EQ(peer->read(8), "BAS:005\r");
+    std::vector<std::string> writes { peer->read(8) };
+    while (writes.back() != "BAS:005\r" && writes.back().size() == 8 && writes.size() < 5)
+        writes.push_back(peer->read(8));
+    EXPECT_EQ(writes.back(), "BAS:005\r");
+    EXPECT_TRUE(std::is_sorted(writes.begin(), writes.end())) << "the drag's values came out of order";
     ASSERT_TRUE(waitFor([&] { return dragged->XgetWriteState() == XDSPProxy::C_stateIdle; }));
     juce::var next(6);
     dragged->XupdateNetwork(next, false);
@@ -331,6 +339,111 @@ TEST_F(ThirdPartyProxyTest, AWriteToADeviceThatResetsItsConnectsReachesItSoonAft
                              values.push_back(std::stoi(frame.substr(4, 3)));
                      return values;
                  } });
+}
+
+TEST_F(ThirdPartyProxyTest, AWriteGoesBehindAReadOnTheDevicesOneConnectionAndADroppedReadHoldsItUpNoLonger)
+{
+    // The device takes one connection and works on one request at a time. Rows: it is busy with a
+    // read for 1.5 s; it drops the read (answers nothing) and is free. A touch of another control
+    // of the device meanwhile goes on the one connection behind the read: the device takes it once
+    // done with the read, at once when it dropped it, not after the read's whole reply wait. The
+    // step after: the read is answered (late, when dropped) and the next touch goes.
+    for (const bool busy : { true, false })
+    {
+        SCOPED_TRACE(busy ? "the device is busy with the read" : "the device dropped the read");
+        XKaltorDevicePeer device;
+        device.limitConnections(1);
+        std::mutex slowLock;
+        std::condition_variable slowEnds;
+        bool ending = false; // the test is done: the device answers at once
+        device.setResponder([&](const std::string& frame) {
+            if (frame != "VOL?\r" || !busy)
+                return std::string();
+            std::unique_lock<std::mutex> guard(slowLock);
+            slowEnds.wait_for(guard, std::chrono::milliseconds(1500), [&] { return ending; });
+            return std::string("VOL:017\r");
+        });
+        struct XEndSlowness
+        {
+            std::mutex& lock;
+            std::condition_variable& ends;
+            bool& ending;
+            ~XEndSlowness()
+            {
+                {
+                    const std::lock_guard<std::mutex> guard(lock);
+                    ending = true;
+                }
+                ends.notify_all();
+            }
+        } endSlowness { slowLock, slowEnds, ending };
+
+        XDSP3rdPartyParameterID readID;
+        volumeParameter(readID, device.port, 0);
+        XDSP3rdPartyParameterID writeID; // another control of the device, written only
+        writeID.deviceIP = "127.0.0.1";
+        writeID.port = (unsigned int) device.port;
+        writeID.valueFormat = DORMEK_3RD_VALUE_STRING_DECIMAL;
+        writeID.writeRawString = "BAS:000";
+        writeID.writeValueStart = 5;
+        writeID.writeValueLength = 3;
+        writeID.readEnable = false;
+        bool changed = false;
+        writeID.XsetEndByteType(DORMEK_3RD_END_CR, changed); // converts the string with the framing
+        writeID.XregenerateProxyKey();
+        auto* read = proxyOf(readID);
+        auto* written = proxyOf(writeID);
+        ASSERT_NE(read, nullptr);
+        ASSERT_NE(written, nullptr);
+        const auto basses = [&] {
+            std::vector<std::string> values;
+            for (const auto& frame : device.frames())
+                if (frame.compare(0, 4, "BAS:") == 0)
+                    values.push_back(frame);
+            return values;
+        };
+
+        std::atomic<bool> readDone { false };
+        std::thread reading([&] { readDone = read->xDSPRead(); });
+        struct XJoin
+        {
+            std::thread& thread;
+            ~XJoin() { thread.join(); }
+        } join { reading };
+        ASSERT_TRUE(waitFor([&] {
+            const auto frames = device.frames();
+            return std::find(frames.begin(), frames.end(), "VOL?\r") != frames.end();
+        }));
+        const int connectionsBefore = device.connections();
+        juce::var value(9);
+        written->XupdateNetwork(value, false);
+        // The write is on the connection while the read waits; the writer is free at once.
+        EXPECT_TRUE(waitFor([&] { return written->XgetWriteState() == XDSPProxy::C_stateIdle; }, 1000));
+        if (busy)
+        {
+            EXPECT_TRUE(basses().empty()) << "the busy device took the write before its read";
+            ASSERT_TRUE(waitFor([&] { return !basses().empty(); }, 3000));
+        }
+        else
+        {
+            ASSERT_TRUE(waitFor([&] { return !basses().empty(); }, 1000))
+                << "the write waited out the read the device dropped";
+            EXPECT_FALSE(readDone.load());
+            device.push("VOL:017\r"); // its answer, late
+        }
+        EXPECT_EQ(basses(), std::vector<std::string> { "BAS:009\r" });
+        ASSERT_TRUE(waitFor([&] { return readDone.load(); }, 2000));
+        EXPECT_EQ((int) read->XgetCachedValue(), 17);
+        EXPECT_EQ(device.connections(), connectionsBefore) << "a connection was made for the write";
+        EXPECT_EQ(device.resets(), 0);
+
+        juce::var next(10);
+        written->XupdateNetwork(next, false);
+        ASSERT_TRUE(waitFor([&] { return basses().size() == 2; }, 1000));
+        EXPECT_EQ(basses().back(), "BAS:010\r");
+        ASSERT_TRUE(waitIdle(written));
+        EXPECT_EQ(device.connections(), connectionsBefore);
+    }
 }
 
 TEST_F(ThirdPartyProxyTest, TheCommandTestPublishesItsResultsWhenFinished)
