@@ -295,8 +295,10 @@ TEST_P(DormekValueProxyBrivantaReads, AReadTheDeviceLeftWaitingHoldsNoTouchAndIs
             XDSPDormekParameterID* parameters[] = { &readID };
             return XBrivantaService::XsendDSPReadCommand(record.get(), parameters, 1);
         }));
+        // The touch comes once the read has waited, and before the look that a read left alone
+        // gets at 1 s, so that the read is asked again once, for the touch.
         const auto readAt = Clock::now();
-        ASSERT_TRUE(waitFor([&] { return Clock::now() - readAt >= std::chrono::seconds(1); }, 3000));
+        ASSERT_TRUE(waitFor([&] { return Clock::now() - readAt >= std::chrono::milliseconds(300); }, 3000));
 
         juce::var value(77);
         const auto touchedAt = Clock::now();
