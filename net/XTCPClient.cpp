@@ -149,20 +149,11 @@ bool XTCPClientConnection::XsendBesideReplyWait(const void* data, unsigned int l
     if (!replyWaiting || !active || length == 0 || length > C_besideLimit || socket == nullptr
         || !socket->isConnected())
         return false;
-    const int count = XTCPSocketUtility::XsendOnce(*socket, data, (int) length);
-    if (count <= 0)
+    if (!XTCPSocketUtility::XsendBesideRead(*socket, data, length,
+                                            "XTCPClientConnection->XsendMessage: " + ipAddress + ":" + juce::String(port),
+                                            sent))
         return false; // nothing went: it waits for the connection as before
     idleMilliseconds = 0;
-    if (count == (int) length)
-    {
-        sent = true;
-        return true;
-    }
-    // Part of it went: what follows on the connection would continue it. The exchange's read ends
-    // at once, and the connection is made again for what comes next.
-    xlog("XTCPClientConnection->XsendMessage: " + ipAddress + ":" + juce::String(port)
-         + " took part of a message beside a read; the connection is made again");
-    XTCPSocketUtility::XshutDown(*socket);
     return true;
 }
 

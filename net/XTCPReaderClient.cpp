@@ -131,20 +131,12 @@ bool XTCPReaderClientConnection::xsendBesideReplyWait(const void* data, unsigned
     // under besideLock. The message follows the request in the socket's order.
     if (!replyWaiting || !active || length > C_besideLimit || socket == nullptr || !socket->isConnected())
         return false;
-    const int count = XTCPSocketUtility::XsendOnce(*socket, data, (int) length);
-    if (count <= 0)
+    if (!XTCPSocketUtility::XsendBesideRead(*socket, data, length,
+                                            juce::String(className) + "->XsendMessage: " + remoteAddress + ":"
+                                                + juce::String(remotePort),
+                                            sent))
         return false; // nothing went: it waits for the connection as before
     idleMilliseconds = 0;
-    if (count == (int) length)
-    {
-        sent = true;
-        return true;
-    }
-    // Part of it went: what follows on the connection would continue it. The exchange's read ends
-    // at once, and the connection is made again for what comes next.
-    xlog(juce::String(className) + "->XsendMessage: " + remoteAddress + ":" + juce::String(remotePort)
-         + " took part of a message beside a read; the connection is made again");
-    XTCPSocketUtility::XshutDown(*socket);
     return true;
 }
 

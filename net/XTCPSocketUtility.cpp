@@ -386,6 +386,23 @@ int XTCPSocketUtility::XpollHandle(int handle, short events, int waitMillisecond
     return result;
 }
 
+bool XTCPSocketUtility::XsendBesideRead(juce::StreamingSocket& socket, const void* data, unsigned int length,
+                                        const juce::String& who, bool& sent)
+{
+    sent = false;
+    const int count = XsendOnce(socket, data, (int) length);
+    if (count <= 0)
+        return false;
+    if (count == (int) length)
+    {
+        sent = true;
+        return true;
+    }
+    XLogger::Xlog(XLOG_ERROR, who + " took part of a message beside a read; the connection is made again");
+    XshutDown(socket);
+    return true;
+}
+
 int XTCPSocketUtility::XsendOnce(juce::StreamingSocket& socket, const void* data, int length)
 {
     const int handle = socket.getRawSocketHandle();

@@ -113,6 +113,14 @@ public:
         socket. */
     static int XsendOnce(juce::StreamingSocket& socket, const void* data, int length);
 
+    /** A message written behind a read that waits for its reply on the socket, only if the socket
+        takes it at once, with one send: false when nothing went (it waits its turn as before);
+        true otherwise, sent telling that it went whole. When only part went, what followed would
+        continue it: the socket is shut down, so that the read ends at once and the connection is
+        made again, with one line naming who. The caller keeps everybody else off the socket. */
+    static bool XsendBesideRead(juce::StreamingSocket& socket, const void* data, unsigned int length,
+                                const juce::String& who, bool& sent);
+
     /** Writes every byte: before each chunk waits at most waitMilliseconds for the socket to
         become writable; continues after partial sends. False on a time-out, a failed send, or
         when, before a chunk, the calling thread is asked to exit or shouldStop (when given) says

@@ -12,12 +12,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XTCPKaltorClient.h"
 #include "tests/support/XKaltorDevicePeer.h"
+#include "tests/support/XLoopbackPeer.h"
 
 static void XTCPKaltorClient_RequestReplyRoundTrip(benchmark::State& state)
 {
@@ -83,18 +87,33 @@ double processCpuSeconds()
 }
 
 constexpr int C_waitingWrites = 16;
-/** How long the waiting is watched in each round, after the waiters had a moment to settle. */
-constexpr auto C_settle = std::chrono::milliseconds(50);
-constexpr auto C_watched = std::chrono::milliseconds(250);
+/** How long the device works on the read in each round (the baseline's waiters are held as long). */
+constexpr int C_readMilliseconds = 300;
 
-/** The share of a core the process spent while the round's waiters waited, measured over the
-    watched time. */
-double cpuWhileWaiting()
+/** True once every thread of the process but the caller sleeps: the round's waiters have settled. */
+bool othersAsleep()
 {
-    std::this_thread::sleep_for(C_settle);
+    const juce::String self((int) ::syscall(SYS_gettid));
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+    {
+        if (task.getFileName() == self)
+            continue;
+        // The state follows the name, which ends with the last ")".
+        const juce::String stat = task.getChildFile("stat").loadFileAsString();
+        if (stat.fromLastOccurrenceOf(")", false, false).trimStart().startsWithChar('R'))
+            return false;
+    }
+    return true;
+}
+
+/** The share of a core the process spent from the moment the round's waiters had settled until
+    their wait ended (ended returns then). */
+double cpuWhileWaiting(const std::function<void()>& ended)
+{
+    XwaitUntil(othersAsleep, 2000);
     const double cpu = processCpuSeconds();
     const auto wall = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(C_watched);
+    ended();
     return (processCpuSeconds() - cpu)
            / std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
 }
@@ -105,16 +124,14 @@ double cpuWhileWaiting()
 static void XTCPKaltorWaiting_WritesBehindARead(benchmark::State& state)
 {
     const std::string keepAlive = "\x1bKeepAlive \r";
-    std::mutex busyLock;
-    std::condition_variable busyEnded;
-    bool busy = false;
+    std::promise<void>* readWorked = nullptr; // the round's: set as the device ends its work on the read
     XKaltorDevicePeer device([&](const std::string& frame) -> std::string {
         if (frame == keepAlive)
             return "\x1bKeepAlive /Sys/Status:0\r";
         if (frame.rfind("\x1bGet ", 0) == 0)
         {
-            std::unique_lock<std::mutex> guard(busyLock);
-            busyEnded.wait(guard, [&] { return !busy; }); // the device works on the read
+            device.work(C_readMilliseconds); // the device works on the read
+            readWorked->set_value();
             return "\x1bOk /D_1/Gain:-12\r";
         }
         return "\x1bOk \r";
@@ -136,23 +153,15 @@ static void XTCPKaltorWaiting_WritesBehindARead(benchmark::State& state)
     double core = 0;
     for (auto _ : state)
     {
-        {
-            std::lock_guard<std::mutex> guard(busyLock);
-            busy = true;
-        }
         const size_t gets = device.framesOf("Get").size();
+        std::promise<void> worked;
+        readWorked = &worked;
         std::thread read([&] { ask("\x1bGet /D_1/Gain:\r"); });
-        while (device.framesOf("Get").size() == gets)
-            std::this_thread::yield();
+        XwaitUntil([&] { return device.framesOf("Get").size() > gets; });
         std::vector<std::thread> writes;
         for (int i = 0; i < C_waitingWrites; ++i)
             writes.emplace_back([&, i] { ask("\x1bSet /D_" + std::to_string(i + 2) + "/Gain:-12\r"); });
-        core += cpuWhileWaiting();
-        {
-            std::lock_guard<std::mutex> guard(busyLock);
-            busy = false;
-        }
-        busyEnded.notify_all();
+        core += cpuWhileWaiting([&] { worked.get_future().wait(); });
         read.join();
         for (auto& write : writes)
             write.join();
@@ -173,17 +182,23 @@ static void XTCPKaltorWaiting_ThreadsBlockedOnAConditionBaseline(benchmark::Stat
         std::condition_variable changed;
         bool released = false;
         std::vector<std::thread> waiters;
-        for (int i = 0; i <= C_waitingWrites; ++i)
+        for (int i = 0; i < C_waitingWrites; ++i)
             waiters.emplace_back([&] {
                 std::unique_lock<std::mutex> guard(lock);
                 changed.wait(guard, [&] { return released; });
             });
-        core += cpuWhileWaiting();
-        {
-            std::lock_guard<std::mutex> guard(lock);
+        // One more holds them as long as the device works on its read, and releases them.
+        std::promise<void> held;
+        std::thread holder([&] {
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait_for(guard, std::chrono::milliseconds(C_readMilliseconds), [&] { return released; });
+            held.set_value();
             released = true;
-        }
-        changed.notify_all();
+            guard.unlock();
+            changed.notify_all();
+        });
+        core += cpuWhileWaiting([&] { held.get_future().wait(); });
+        holder.join();
         for (auto& waiter : waiters)
             waiter.join();
     }

@@ -1635,7 +1635,7 @@ TEST_F(XTCPKaltorClientTest, ARequestGoesBehindAReadLeftWaitingOnTheOneConnectio
                     return value;
                 if (row.read == Read::slow)
                 {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the device's own work
+                    device.work(1500);
                     return value;
                 }
                 return row.read == Read::bare ? frame("Ok", "") : std::string();
@@ -1655,10 +1655,7 @@ TEST_F(XTCPKaltorClientTest, ARequestGoesBehindAReadLeftWaitingOnTheOneConnectio
             readReply = text(block, result);
             readMilliseconds = millisecondsSince(askedAt);
         });
-        const auto begin = Clock::now();
-        while (device.framesOf("Get").empty() && millisecondsSince(begin) < 5000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_FALSE(device.framesOf("Get").empty());
+        ASSERT_TRUE(XwaitUntil([&] { return !device.framesOf("Get").empty(); }));
         if (!row.behind.empty())
         {
             juce::MemoryBlock block;
@@ -1706,7 +1703,7 @@ TEST_F(XTCPKaltorClientTest, AWriteGoesBeforeTheReadsAskedAfterItAndBehindTheRea
     XKaltorDevicePeer device([&](const std::string& f) -> std::string {
         if (f == keepAlive)
             return frame("KeepAlive", "/Sys/Status:0");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        device.work(300);
         {
             std::lock_guard<std::mutex> guard(orderLock);
             order.push_back(f.substr(1, f.find(':') - 1));
@@ -1725,12 +1722,9 @@ TEST_F(XTCPKaltorClientTest, AWriteGoesBeforeTheReadsAskedAfterItAndBehindTheRea
         });
     };
     auto first = ask(frame("Get", "/Dev/A:"));
-    const auto begin = Clock::now();
-    while (device.framesOf("Get").empty() && millisecondsSince(begin) < 5000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(XwaitUntil([&] { return !device.framesOf("Get").empty(); }));
     auto write = ask(frame("Set", "/Dev/B:1"));
-    while (device.framesOf("Set").empty() && millisecondsSince(begin) < 5000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(XwaitUntil([&] { return !device.framesOf("Set").empty(); }));
     auto later = ask(frame("Get", "/Dev/C:"));
     first.join();
     write.join();

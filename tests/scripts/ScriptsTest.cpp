@@ -512,13 +512,21 @@ TEST_F(ScriptsTest, TestCommandRunsEveryTestWithoutTheFuzzersAndHandsOnTheCompil
 
 TEST_F(ScriptsTest, TheTestCommandsDisplayOpensWhateverTheTemporaryFolderHolds)
 {
-    // The real xvfb-run and display server; a stand-in for ctest that opens the display as each
-    // test's window does.
-    if (XsystemTool("xvfb-run").isEmpty() || XsystemTool("xprop").isEmpty())
-        GTEST_SKIP() << "xvfb-run (xvfb) and xprop (x11-utils) are needed (scripts/test.sh installs them)";
+    // The real xvfb-run, display server and ctest, over a build folder whose one test opens the
+    // display as each test's window does.
+    if (XsystemTool("xvfb-run").isEmpty() || XsystemTool("xprop").isEmpty() || XsystemTool("ctest").isEmpty())
+        GTEST_SKIP() << "xvfb-run (xvfb), xprop (x11-utils) and ctest (cmake) are needed (scripts/test.sh installs them)";
     const juce::File seen = file("ctest-saw");
-    fake("ctest", "xprop -root >/dev/null 2>&1\n{ echo \"display $?\"; echo \"TMPDIR=$TMPDIR\"; "
-                  "echo \"XAUTHORITY=$XAUTHORITY\"; } > '" + seen.getFullPathName() + "'");
+    const juce::File opens = file("opens-the-display");
+    ASSERT_TRUE(opens.replaceWithText("#!/usr/bin/env bash\nxprop -root >/dev/null 2>&1\n"
+                                      "{ echo \"display $?\"; echo \"TMPDIR=$TMPDIR\"; echo \"XAUTHORITY=$XAUTHORITY\"; } > '"
+                                          + seen.getFullPathName() + "'\n",
+                                      false, false, "\n"));
+    ASSERT_TRUE(opens.setExecutePermission(true));
+    ASSERT_TRUE(file("build").createDirectory());
+    ASSERT_TRUE(file("build").getChildFile("CTestTestfile.cmake")
+                    .replaceWithText("add_test(OpensTheDisplay [==[" + opens.getFullPathName() + "]==])\n", false, false,
+                                     "\n"));
     for (const char* name : { "tmp", "my temporary files", "Alice's \"tmp\"" })
     {
         SCOPED_TRACE(name);

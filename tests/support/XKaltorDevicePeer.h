@@ -37,6 +37,14 @@ public:
         acceptor = std::thread([this] { acceptConnections(); });
     }
 
+    /** The device's own time with a request, from its answer function: its reader is busy that
+        long, as a device working on a slow request is, or until the device stops. */
+    void work(int milliseconds)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        backChanged.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return stopping; });
+    }
+
     ~XKaltorDevicePeer()
     {
         std::vector<std::shared_ptr<Client>> open;
