@@ -10,10 +10,10 @@
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
+#include <linux/errqueue.h>
+#include <linux/net_tstamp.h>
 #include <sys/socket.h>
-#include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -38,6 +38,8 @@ struct Prober
     /** When the newest echo answered was sent; 0 for none. */
     juce::uint32 newestAnsweredSentAt = 0;
     juce::uint32 roundTrip = 0;
+    /** When the answers waiting were last read; 0 before the first read. */
+    juce::uint32 lastTaken = 0;
 };
 
 using Key = std::pair<juce::String, juce::uint64>;
@@ -95,6 +97,11 @@ bool xopen(Prober& prober, const juce::String& address)
                                           + "): a device that loses power is judged by TCP's counts alone");
         return false;
     }
+    // Each answer carries the time the system took it in, whenever it is read. Software stamps
+    // only, without SO_TIMESTAMP: an answer the system left unstamped (one that came while the
+    // stamps were being switched on) then comes without a time, never with the time it is read.
+    const int stamps = SOF_TIMESTAMPING_RX_SOFTWARE | SOF_TIMESTAMPING_SOFTWARE;
+    ::setsockopt(handle, SOL_SOCKET, SO_TIMESTAMPING, &stamps, sizeof(stamps));
     // Connected: only that device's answers come to the socket.
     if (::connect(handle, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0)
     {
@@ -129,26 +136,47 @@ void xsend(Prober& prober, juce::uint32 now)
     ::send(prober.handle, packet, sizeof(packet), MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
-/** How long ago the system took in the last datagram read from the socket; 0 where it does not
-    tell. */
-juce::uint32 xagoMilliseconds(int handle)
+/** How long ago the system took in the datagram that message received, from its stamp: false
+    where it came without one. */
+bool xstampAgo(msghdr& message, juce::uint32& agoMilliseconds)
 {
-    timeval came {};
-    if (::ioctl(handle, SIOCGSTAMP, &came) != 0)
-        return 0;
-    timeval now {};
-    ::gettimeofday(&now, nullptr);
-    const long long ago = ((long long) now.tv_sec - came.tv_sec) * 1000 + ((long long) now.tv_usec - came.tv_usec) / 1000;
-    return (juce::uint32) juce::jlimit(0LL, 3600000LL, ago);
+    for (auto* part = CMSG_FIRSTHDR(&message); part != nullptr; part = CMSG_NXTHDR(&message, part))
+    {
+        if (part->cmsg_level != SOL_SOCKET || part->cmsg_type != SCM_TIMESTAMPING
+            || part->cmsg_len < CMSG_LEN(sizeof(scm_timestamping)))
+            continue;
+        scm_timestamping stamps {};
+        std::memcpy(&stamps, CMSG_DATA(part), sizeof(stamps));
+        const auto& came = stamps.ts[0]; // the system's own receive time
+        if (came.tv_sec == 0 && came.tv_nsec == 0)
+            return false;
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const long long ago = ((long long) now.tv_sec - came.tv_sec) * 1000 + ((long long) now.tv_nsec - came.tv_nsec) / 1000000;
+        agoMilliseconds = (juce::uint32) juce::jlimit(0LL, 3600000LL, ago);
+        return true;
+    }
+    return false;
 }
 
-/** Reads every answer waiting. */
+/** Reads every answer waiting. An answer's round trip ends when the system took it in (its
+    stamp); one without a stamp came since the previous read, which tells its round trip closely
+    enough only when that read was a moment ago: otherwise the round trip stays as it was. */
 void xtakeAnswers(Prober& prober, juce::uint32 now)
 {
+    const auto previousTake = prober.lastTaken;
+    prober.lastTaken = now;
     unsigned char buffer[256];
+    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(scm_timestamping)) + 64];
     for (;;)
     {
-        const auto count = ::recv(prober.handle, buffer, sizeof(buffer), MSG_DONTWAIT);
+        iovec part { buffer, sizeof(buffer) };
+        msghdr message {};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof(control);
+        const auto count = ::recvmsg(prober.handle, &message, MSG_DONTWAIT);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
@@ -166,10 +194,12 @@ void xtakeAnswers(Prober& prober, juce::uint32 now)
         if (prober.newestAnsweredSentAt == 0 || (int) (sentAt - prober.newestAnsweredSentAt) > 0)
         {
             prober.newestAnsweredSentAt = sentAt;
-            // The answer may have waited in the socket since it came (read at the next look):
-            // its round trip ends when the system took it in.
-            const auto came = now - juce::jmin(now - sentAt, xagoMilliseconds(prober.handle));
-            prober.roundTrip = came - sentAt;
+            juce::uint32 ago = 0;
+            bool known = xstampAgo(message, ago);
+            if (!known && previousTake != 0 && now - previousTake <= XDeviceEcho::C_echoMilliseconds)
+                known = true; // came within the last moment
+            if (known)
+                prober.roundTrip = (now - sentAt) - juce::jmin(now - sentAt, ago);
         }
     }
 }
@@ -208,7 +238,8 @@ Prober* xprober(const juce::String& address, juce::uint64 networkCookie, juce::u
 } // namespace
 
 XDeviceEcho::XFigures XDeviceEcho::XlookAt(const juce::String& address, juce::uint64 networkCookie,
-                                           juce::uint32 sinceAcknowledgedMilliseconds)
+                                           juce::uint32 sinceAcknowledgedMilliseconds,
+                                           juce::uint32 roundTripBoundMilliseconds)
 {
     XFigures figures;
     const auto now = juce::Time::getMillisecondCounter();
@@ -231,13 +262,15 @@ XDeviceEcho::XFigures XDeviceEcho::XlookAt(const juce::String& address, juce::ui
                           ? prober->newestAnsweredSentAt
                           : prober->runStarted;
     const auto waited = now - from;
+    const auto roundTrip = roundTripBoundMilliseconds > 0 ? juce::jmin(prober->roundTrip, roundTripBoundMilliseconds)
+                                                          : prober->roundTrip;
     figures.runMilliseconds = now - prober->runStarted;
-    figures.roundTripMilliseconds = prober->roundTrip;
-    figures.silentMilliseconds = waited > prober->roundTrip ? waited - prober->roundTrip : 0;
+    figures.roundTripMilliseconds = roundTrip;
+    figures.silentMilliseconds = waited > roundTrip ? waited - roundTrip : 0;
     for (int slot = 0; slot < C_sentKept; ++slot)
     {
         const auto sentAt = prober->sentAt[slot];
-        if (sentAt != 0 && (int) (sentAt - from) > 0 && now - sentAt > prober->roundTrip)
+        if (sentAt != 0 && (int) (sentAt - from) > 0 && now - sentAt > roundTrip)
             ++figures.unanswered;
     }
     // Heard on TCP well after its echoes went unanswered: the device (or its way) no longer

@@ -7,8 +7,9 @@
 // so that a device known to answer echoes is known before it may lose its power. Nothing else is
 // sent: an idle panel sends no echo. The echo goes on a datagram echo socket where the system lets
 // the process's group open one, else on a raw socket where the process may, else there is none and
-// the callers judge by TCP alone. Static; any thread; the lock that guards the probers is held only
-// over calls that never block.
+// the callers judge by TCP alone. An answer's round trip ends when the system took it in (the
+// socket stamps each from its creation on), however long it waited to be read. Static; any
+// thread; the lock that guards the probers is held only over calls that never block.
 
 #include <juce_core/juce_core.h>
 
@@ -34,7 +35,9 @@ public:
         juce::uint32 silentMilliseconds = 0;
         /** Echoes of this run sent after the newest one answered, their round trip passed. */
         int unanswered = 0;
-        /** The last round trip measured, ms. */
+        /** The round trip counted: the last one measured (from the echo's sending to the moment
+            the system took its answer in, however late the answer was read), at most the bound
+            the look was given; ms. */
         juce::uint32 roundTripMilliseconds = 0;
     };
 
@@ -42,9 +45,11 @@ public:
         device socket's, SO_NETNS_COOKIE; 0 where the system does not tell), suspects its device:
         reads the answers come, sends an echo when one is due, and tells what the echo knows.
         sinceAcknowledgedMilliseconds is the connection's age of its last acknowledgement: one
-        heard well after the echo fell silent teaches that the device no longer answers it. */
+        heard well after the echo fell silent teaches that the device no longer answers it.
+        roundTripBoundMilliseconds, when not 0, is the longest round trip the connection's own
+        figures allow: an echo's round trip measured longer counts as that long. */
     static XFigures XlookAt(const juce::String& address, juce::uint64 networkCookie,
-                            juce::uint32 sinceAcknowledgedMilliseconds);
+                            juce::uint32 sinceAcknowledgedMilliseconds, juce::uint32 roundTripBoundMilliseconds = 0);
     /** A connection to the device was made: one echo, unless the device is known to answer. */
     static void XnoteConnected(const juce::String& address, juce::uint64 networkCookie);
     /** Closes every prober (the tests' clean-up, and the quit). */

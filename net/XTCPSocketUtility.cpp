@@ -32,6 +32,7 @@ constexpr int C_resendCapOption = TCP_RTO_MAX_MS;
 #else
 constexpr int C_resendCapOption = 44;
 #endif
+std::atomic<int> resendCapOption { C_resendCapOption };
 
 /** The network of the socket, which its device's echo goes through; 0 where the system does
     not tell. */
@@ -61,6 +62,11 @@ void XTCPSocketUtility::XsetControlSocketOptions(juce::StreamingSocket& socket)
 #endif
 }
 
+void XTCPSocketUtility::XuseResendCapOption(int option)
+{
+    resendCapOption = option > 0 ? option : C_resendCapOption;
+}
+
 void XTCPSocketUtility::XsetDeviceSocketOptions(juce::StreamingSocket& socket)
 {
     XsetControlSocketOptions(socket);
@@ -75,7 +81,7 @@ void XTCPSocketUtility::XsetDeviceSocketOptions(juce::StreamingSocket& socket)
     const int on = 1;
     const int cap = C_resendCapMilliseconds;
     const bool thin = setsockopt(handle, IPPROTO_TCP, TCP_THIN_LINEAR_TIMEOUTS, &on, sizeof(on)) == 0;
-    if (setsockopt(handle, IPPROTO_TCP, C_resendCapOption, &cap, sizeof(cap)) != 0 || !thin)
+    if (setsockopt(handle, IPPROTO_TCP, resendCapOption.load(), &cap, sizeof(cap)) != 0 || !thin)
     {
         static std::atomic<bool> logged { false };
         if (!logged.exchange(true))
@@ -131,18 +137,21 @@ thread_local juce::uint32 lastSilenceLook = 0;
 constexpr unsigned char C_established = 1;
 
 /** Keeps TCP's cap on its back-off above the link's own time-out: on a link whose round trip
-    is long, a cap below it would send everything again before its answer could come. */
-void xkeepResendCap(int handle, const tcp_info& info)
+    is long, a cap below it would send everything again before its answer could come. False where
+    the socket has no cap (the system refused it): its back-off doubles each time. */
+bool xkeepResendCap(int handle, const tcp_info& info)
 {
     const auto timeOut = (juce::uint64) info.tcpi_rtt / 1000 + 4 * (juce::uint64) info.tcpi_rttvar / 1000;
     const int wanted = (int) juce::jlimit((juce::uint64) XTCPSocketUtility::C_resendCapMilliseconds,
                                           (juce::uint64) 120000, timeOut * 3 / 2);
     int cap = 0;
     socklen_t size = sizeof(cap);
-    if (::getsockopt(handle, IPPROTO_TCP, C_resendCapOption, &cap, &size) != 0 || cap == wanted
-        || std::abs(cap - wanted) * 5 < cap)
-        return;
-    ::setsockopt(handle, IPPROTO_TCP, C_resendCapOption, &wanted, sizeof(wanted));
+    const int option = resendCapOption.load();
+    if (::getsockopt(handle, IPPROTO_TCP, option, &cap, &size) != 0 || cap <= 0)
+        return false;
+    if (cap != wanted && std::abs(cap - wanted) * 5 >= cap)
+        ::setsockopt(handle, IPPROTO_TCP, option, &wanted, sizeof(wanted));
+    return true;
 }
 
 /** Bytes wait for the device on the socket at address and it answers nothing more: neither what
@@ -157,9 +166,9 @@ bool xanswersNoMore(int handle, const juce::String& address, juce::String& found
     int queued = 0;
     if (::ioctl(handle, SIOCOUTQ, &queued) != 0 || queued <= 0 || !xisDeviceSocket(handle))
         return false;
-    xkeepResendCap(handle, info);
-    roundTripMilliseconds = info.tcpi_rtt / 1000;
     XTCPSocketUtility::XConnectionCounts counts;
+    counts.backOffCapped = xkeepResendCap(handle, info);
+    roundTripMilliseconds = info.tcpi_rtt / 1000;
     counts.unacknowledgedSegments = info.tcpi_unacked;
     counts.resendsInARow = info.tcpi_retransmits;
     counts.resends = info.tcpi_total_retrans;
@@ -172,7 +181,12 @@ bool xanswersNoMore(int handle, const juce::String& address, juce::String& found
         counts.window = info.tcpi_snd_wnd;
     if (counts.sinceAcknowledgedMilliseconds < XTCPSocketUtility::C_suspicionMilliseconds)
         return false; // answered a moment ago: the echo is not asked
-    const auto echo = XDeviceEcho::XlookAt(address, xnetworkCookie(handle), counts.sinceAcknowledgedMilliseconds);
+    // The echo's round trip counts at most twice the connection's own time-out for the link (its
+    // smoothed round trip and four times its variation): one measured longer, however it came
+    // about, would hold the device's silence back by as much.
+    const auto linkTimeOut = info.tcpi_rtt / 1000 + 4 * (info.tcpi_rttvar / 1000);
+    const auto bound = juce::jmax((juce::uint32) XTCPSocketUtility::C_leastEchoRoundTripBoundMilliseconds, 2 * linkTimeOut);
+    const auto echo = XDeviceEcho::XlookAt(address, xnetworkCookie(handle), counts.sinceAcknowledgedMilliseconds, bound);
     counts.echoAvailable = echo.available;
     counts.echoAnswers = echo.answers;
     counts.echoSilentMilliseconds = echo.silentMilliseconds;
@@ -201,9 +215,13 @@ bool XTCPSocketUtility::XcountsTellSilence(const XConnectionCounts& info, juce::
     else
     {
         // No echo, or one the device never answered: what TCP sent again, which its back-off cap
-        // keeps coming about once a second, unanswered for long.
-        const auto unanswered = info.unacknowledgedSegments > 0 ? info.resendsInARow : info.probes;
-        silent = unanswered >= C_fallbackSendings && info.sinceAcknowledgedMilliseconds >= C_fallbackSilenceMilliseconds;
+        // keeps coming about once a second, unanswered for long. Without the cap the probes of a
+        // shut window come twice as far apart each time, answered or not (the third after a loss
+        // 5 s into the window would come 20 s later): two tell.
+        const bool probed = info.unacknowledgedSegments == 0;
+        const auto unanswered = probed ? info.probes : info.resendsInARow;
+        const auto needed = probed && !info.backOffCapped ? C_uncappedFallbackProbes : C_fallbackSendings;
+        silent = unanswered >= needed && info.sinceAcknowledgedMilliseconds >= C_fallbackSilenceMilliseconds;
     }
     if (silent && found != nullptr)
         *found = juce::String("judged by ") + judged + ": unacknowledged segments " + juce::String(info.unacknowledgedSegments)
@@ -211,7 +229,7 @@ bool XTCPSocketUtility::XcountsTellSilence(const XConnectionCounts& info, juce::
                 + juce::String(info.probes) + ", back-off " + juce::String(info.backOff) + ", time-out "
                 + juce::String(info.timeOutMilliseconds) + " ms, last sent " + juce::String(info.sinceSentMilliseconds)
                 + " ms ago, last acknowledgement " + juce::String(info.sinceAcknowledgedMilliseconds) + " ms ago, window "
-                + juce::String(info.window) + ", echo "
+                + juce::String(info.window) + (info.backOffCapped ? "" : ", back-off uncapped") + ", echo "
                 + (info.echoAvailable ? (info.echoAnswers ? juce::String("answered before, silent ") + juce::String(info.echoSilentMilliseconds)
                                                                 + " ms, " + juce::String(info.echoesUnanswered) + " unanswered, round trip "
                                                                 + juce::String(info.echoRoundTripMilliseconds) + " ms"
@@ -468,16 +486,18 @@ PeerEnd xpeerEnd(juce::StreamingSocket& socket)
 }
 } // namespace
 
-bool XTCPSocketUtility::XresetAsTaken(juce::StreamingSocket& socket)
+bool XTCPSocketUtility::XwasRefusedUntaken(juce::StreamingSocket& socket)
 {
     const int handle = socket.getRawSocketHandle();
-    if (handle < 0 || !socket.isConnected())
+    if (handle < 0 || xpeerEnd(socket) != PeerEnd::broken)
         return false;
-    // Ends at once with the device's first byte or its close: a device that answers took it.
-    short revents = 0;
-    if (XpollHandle(handle, (short) (POLLIN | POLLRDHUP), C_takenMilliseconds, revents) <= 0)
+    tcp_info info {};
+    socklen_t size = sizeof(info);
+    if (::getsockopt(handle, IPPROTO_TCP, TCP_INFO, &info, &size) != 0
+        || size < offsetof(tcp_info, tcpi_bytes_received) + sizeof(info.tcpi_bytes_received))
         return false;
-    return xpeerEnd(socket) == PeerEnd::broken;
+    // The connect's own SYN counts as one byte acknowledged.
+    return info.tcpi_bytes_acked <= 1 && info.tcpi_bytes_received == 0;
 }
 
 bool XTCPSocketUtility::XpeerHasEnded(juce::StreamingSocket& socket)
@@ -547,13 +567,14 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
                || (shouldStop != nullptr && shouldStop());
     };
 
-    // A connection the device ended before it carried a message was refused (reset as it was
-    // taken, as by a device at its limit of connections): another connect now would only be
-    // refused again. The message fails; the caller's next try connects again, at its own pace.
-    auto refusedAsMade = [&] {
+    // A connection the device ended before it carried a message, or reset without taking a byte
+    // of what it carried, was refused (reset as it was taken, as by a device at its limit of
+    // connections): another connect now would only be refused again. The message fails; the
+    // caller's next try connects again, at its own pace.
+    auto refusedAsMade = [&](const char* what) {
         close();
-        XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: " + destination
-                                      + " ended the connection as it was made; it is tried again at the next request");
+        XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: " + destination + what
+                                      + "; it is tried again at the next request");
         return false;
     };
 
@@ -563,7 +584,9 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
     if (socket != nullptr && !stopAsked() && (!socket->isConnected() || XpeerHasEnded(*socket)))
     {
         if (!carriedMessage)
-            return refusedAsMade();
+            return refusedAsMade(" ended the connection as it was made");
+        if (XwasRefusedUntaken(*socket))
+            return refusedAsMade(" reset the connection without taking the message written on it");
         XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: " + destination + " has closed the connection. Connecting again.");
         socket->close();
         carriedMessage = false;
@@ -614,10 +637,12 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
             }
             if (remaining == 0)
             {
-                // The first message on a connection: a device that resets it as it takes it has
-                // dropped the message with it, which the next try writes again.
-                if (!carriedMessage && !replyFollows && XresetAsTaken(*socket))
-                    return refusedAsMade();
+                // The first message on a connection, looked at without waiting: a device whose
+                // reset answered it, none of it acknowledged, refused the connection and never
+                // took the message, which the next try writes again. A reset that comes later
+                // is found by the next message (above).
+                if (!carriedMessage && !replyFollows && XwasRefusedUntaken(*socket))
+                    return refusedAsMade(" reset the connection as it was made, before taking the message");
                 carriedMessage = true;
                 return true;
             }
@@ -629,7 +654,7 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
         // One that broke before any chunk went was refused; one that took chunks, read by its
         // device meanwhile, is made again once at once for the message from its first byte.
         if (broken && !carriedMessage && !wroteSome && !stopAsked())
-            return refusedAsMade();
+            return refusedAsMade(" ended the connection as it was made");
         XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: " + failure + destination + " : error =" + juce::String(errorValue)
                                       + ". Retry " + juce::String(attemptsLeft) + "...");
         if (stopAsked())

@@ -45,6 +45,10 @@ public:
     /** The longest wait of TCP between two sendings again of what the device has not answered,
         on a link whose round trip is short (the system's own limit is two minutes). */
     static constexpr int C_resendCapMilliseconds = 1000;
+    /** The socket option asked for that cap from now on: 0 goes back to the system's own
+        (TCP_RTO_MAX_MS). Given one the system lacks, device sockets are made as on a system that
+        refuses the cap, as the tests see such a system. */
+    static void XuseResendCapOption(int option);
 
     /** What tells a device that answers no more, bytes waiting for it. Answered means any
         acknowledgement received. Nothing is suspected until no acknowledgement has come for
@@ -54,10 +58,15 @@ public:
         (beyond its round trip) and XDeviceEcho::C_unansweredEchoes in a row, and its connection
         has had no acknowledgement as long. Where no echo can be sent, or the device never
         answered one, TCP's own counts tell: C_fallbackSendings resends or window probes in a row
-        unanswered and no acknowledgement for C_fallbackSilenceMilliseconds. */
+        unanswered and no acknowledgement for C_fallbackSilenceMilliseconds; C_uncappedFallbackProbes
+        window probes where the system refused the cap on TCP's back-off. The echo's round trip
+        counts at most twice the connection's own time-out for the link, and never less than
+        C_leastEchoRoundTripBoundMilliseconds. */
     static constexpr juce::uint32 C_suspicionMilliseconds = 1000;
     static constexpr juce::uint32 C_fallbackSendings = 3;
+    static constexpr juce::uint32 C_uncappedFallbackProbes = 2;
     static constexpr juce::uint32 C_fallbackSilenceMilliseconds = 5000;
+    static constexpr juce::uint32 C_leastEchoRoundTripBoundMilliseconds = 1000;
 
     /** On a device socket, after a wait that found nothing: true when bytes wait for the device
         and it answers no more (see C_suspicionMilliseconds); the device is then noted away for
@@ -75,6 +84,8 @@ public:
         juce::uint32 probes = 0, backOff = 0;
         juce::uint32 timeOutMilliseconds = 0, sinceSentMilliseconds = 0, sinceAcknowledgedMilliseconds = 0;
         juce::uint32 window = 0;
+        /** TCP's back-off is capped (C_resendCapMilliseconds); false where the system refused it. */
+        bool backOffCapped = true;
         /** An echo socket could be had; the device has answered an echo. */
         bool echoAvailable = false, echoAnswers = false;
         juce::uint32 echoSilentMilliseconds = 0;
@@ -158,31 +169,32 @@ public:
     static void XawaitWritesGone(juce::CriticalSection& poolLock, const std::function<bool()>& stillComing,
                                  juce::uint32 limitMilliseconds);
 
+    /** Without waiting: true when the device has reset the connection without taking a byte
+        of what went on it (none acknowledged, beyond the connect's own) and sent nothing on it,
+        as a device does that resets a connection as it takes it (at its limit of connections). */
+    static bool XwasRefusedUntaken(juce::StreamingSocket& socket);
+
     /** The write of every pooled client connection, called with the connection's send lock held:
         up to 3 attempts, each writing the bytes still to go and waiting at most 3000 ms for write
         readiness before every chunk; a broken connection is reconnected before the next attempt,
         which then writes the message from its first byte (when the reconnect fails the
         connection is closed). A connection whose peer has ended it (XpeerHasEnded), or that a
         reader found closed, is connected again before the first attempt, with one log line, so
-        that the message goes on a new connection at once. After the last failed attempt the connection
-        is closed. carriedMessage (the connection's, under its send lock, false after each
-        connect) is set once a message was written whole on the socket as it stands: one that
-        its device ended, or broke before a chunk of the message went, before it carried a
-        message was refused (reset as it was
-        taken, as by a device at its limit of connections), and is not connected again, which
-        would only be refused again: the connection is closed with one log line and the send
-        fails, for the caller's next try. So does one reset just after it carried its first
-        message (XresetAsTaken), unless replyFollows: the caller's wait for the reply finds the
-        reset then. Each failure is logged with texts that begin with
-        className and "->XsendMessage: ". No further chunk or attempt once the calling thread or
-        shouldStop (when given) asks to stop. True when every byte was written. */
-    /** After the first message written on a connection, waits at most C_takenMilliseconds for
-        the device's first byte, close or reset: true when it reset the connection (as a device
-        at its limit of connections does with one it takes beyond it, dropping what came on it).
-        A message that goes unanswered costs the whole wait, once a connection. */
-    static bool XresetAsTaken(juce::StreamingSocket& socket);
-    static constexpr int C_takenMilliseconds = 100;
-
+        that the message goes on a new connection at once. After the last failed attempt the
+        connection is closed. carriedMessage (the connection's, under its send lock, false after
+        each connect) is set once a message was written whole on the socket as it stands. A
+        connection refused (reset as it was taken, as by a device at its limit of connections)
+        is not connected again, which would only be refused again: the connection is closed with
+        one log line and the send fails, for the caller's next try. Refused is one that its device
+        ended, or broke before a chunk of the message went, before it carried a message; one
+        whose device's reset is there as its first message is written (XwasRefusedUntaken, looked
+        at without waiting), unless replyFollows (the caller's wait for the reply finds the reset
+        then); and one found reset, before a later message, without having taken a byte of what
+        it carried. Nothing waits for the device after a message went: a reset that comes later
+        is the next message's to find, and the message before it, told written, may be lost with
+        the connection. Each failure is logged with texts that begin with className and
+        "->XsendMessage: ". No further chunk or attempt once the calling thread or shouldStop
+        (when given) asks to stop. True when every byte was written. */
     static bool XsendWithRetries(const char* className, const juce::String& ipAddress, int port,
                                  std::unique_ptr<juce::StreamingSocket>& socket, bool& carriedMessage,
                                  const void* data, size_t length,

@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <functional>
 #include <netinet/tcp.h>
 #include <netinet/in.h>
@@ -862,4 +865,271 @@ INSTANTIATE_TEST_SUITE_P(Links, XDeviceSilenceOverASlowLink,
                                                                        : info.param.baseMilliseconds > 0
                                                                              ? std::string("SlowAndJittery")
                                                                              : std::string("Jittery");
+                         });
+
+namespace
+{
+/** Sets a text setting of the calling thread's network (a file under /proc/sys/net); false when
+    it does not take it. */
+bool setNetworkText(const char* path, const juce::String& value)
+{
+    {
+        std::ofstream setting(path);
+        setting << value.toStdString() << "\n";
+        if (!setting.flush())
+            return false;
+    }
+    return juce::File(path).loadFileAsString().trim().replaceCharacter('\t', ' ') == value;
+}
+
+/** Whether the calling thread may open an echo socket of that kind in its network. */
+bool echoSocketOpens(bool datagram)
+{
+    const int handle = ::socket(AF_INET, (datagram ? SOCK_DGRAM : SOCK_RAW) | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (handle < 0)
+        return false;
+    ::close(handle);
+    return true;
+}
+
+/** While it lives, the calling thread may open no raw socket (its effective capabilities lose
+    CAP_NET_RAW, which it keeps permitted and gets back at the end). */
+class NoRawSockets
+{
+public:
+    NoRawSockets()
+    {
+        held = xget(caps) && (caps[0].effective & xbit()) != 0;
+        if (!held)
+            return;
+        auto without = caps;
+        without[0].effective &= ~xbit();
+        dropped = xset(without);
+    }
+    ~NoRawSockets()
+    {
+        if (dropped)
+            xset(caps);
+    }
+    /** The capability was there and is dropped. */
+    bool dropped = false;
+
+private:
+    using Caps = std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3>;
+    static juce::uint32 xbit() { return 1u << (CAP_NET_RAW % 32); }
+    static bool xget(Caps& into)
+    {
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        return ::syscall(SYS_capget, &header, into.data()) == 0;
+    }
+    static bool xset(const Caps& from)
+    {
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        return ::syscall(SYS_capset, &header, from.data()) == 0;
+    }
+    Caps caps {};
+    bool held = false;
+};
+
+/** While it lives, device sockets are made as on a system that refuses the cap on TCP's
+    back-off. */
+struct NoResendCap
+{
+    NoResendCap() { XTCPSocketUtility::XuseResendCapOption(0x7ff0); }
+    ~NoResendCap() { XTCPSocketUtility::XuseResendCapOption(0); }
+};
+
+long long millisecondsSince(Clock::time_point since)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+}
+} // namespace
+
+// A device that loses its power 10 s or 60 s after its connection was made, while small requests
+// go every 100 ms, answered at once: the echo sent at the connect was answered long before any
+// wait looked at it. With a datagram echo socket (the network's ping_group_range open to every
+// group) and a raw one (the kernel's default "1 0", which leaves every group out), on a clean
+// link and on one of 0-300 ms each way: the request in flight fails within 6 s of the loss (plus
+// the link's round trip), the device is logged away once, and back, the user's request goes
+// through again.
+struct AgedLoss
+{
+    const char* what;
+    bool datagram;
+    int ageSeconds;
+    bool jittery;
+};
+
+void PrintTo(const AgedLoss& loss, std::ostream* out)
+{
+    *out << loss.what;
+}
+
+class XDeviceSilenceLongAfterTheConnect : public XDeviceSilence, public ::testing::WithParamInterface<AgedLoss>
+{
+};
+
+TEST_P(XDeviceSilenceLongAfterTheConnect, APowerLossIsKnownWithinSixSecondsWhateverTheEchoSocket)
+{
+    const auto loss = GetParam();
+    XOwnNetwork network;
+    if (!network.entered)
+        GTEST_SKIP() << network.why;
+    const char* groups = loss.datagram ? "0 2147483647" : "1 0";
+    ASSERT_TRUE(setNetworkText("/proc/sys/net/ipv4/ping_group_range", groups));
+    ASSERT_EQ(echoSocketOpens(true), loss.datagram) << "ping_group_range " << groups;
+    if (!loss.datagram && !echoSocketOpens(false))
+        GTEST_SKIP() << "no raw socket may be opened here (it needs CAP_NET_RAW)";
+
+    PlainPool pool;
+    std::unique_ptr<XDelayedLink> link;
+    std::unique_ptr<XPortBlackHole> hole;
+    std::unique_ptr<XReturningDevice> device;
+    if (loss.jittery)
+    {
+        link = std::make_unique<XDelayedLink>(0, 300);
+        if (!link->ready)
+            GTEST_SKIP() << "no jittery link can be made: " << link->why.toStdString();
+        pool.address = XDelayedLink::C_deviceAddress;
+        device = link->inDevice([&] { return deviceFor(pool, 0, 16, true); });
+    }
+    else
+    {
+        const auto noCut = XPortBlackHole::XwhyNoneCanBeCut();
+        if (noCut.isNotEmpty())
+            GTEST_SKIP() << noCut.toStdString();
+        device = deviceFor(pool);
+        hole = std::make_unique<XPortBlackHole>(device->port);
+    }
+    const auto cut = [&](bool off) {
+        if (link != nullptr)
+            link->cut(off);
+        else
+            ASSERT_TRUE(off ? hole->open() : hole->close()) << hole->why.toStdString();
+    };
+
+    // The connection is made, then carries a request every 100 ms until the power goes.
+    const auto connected = Clock::now();
+    ASSERT_TRUE(pool.exchange(device->port, 32));
+    int failedBefore = 0;
+    for (auto next = Clock::now(); Clock::now() - connected < std::chrono::seconds(loss.ageSeconds);
+         next += std::chrono::milliseconds(100))
+    {
+        std::this_thread::sleep_until(next);
+        failedBefore += pool.exchange(device->port, 32) ? 0 : 1;
+    }
+    ASSERT_EQ(failedBefore, 0) << watchLines(log);
+
+    cut(true);
+    const auto lost = Clock::now();
+    long long failedAfter = -1;
+    for (auto next = Clock::now(); millisecondsSince(lost) < 30000; next += std::chrono::milliseconds(100))
+    {
+        std::this_thread::sleep_until(next);
+        if (!pool.exchange(device->port, 32))
+        {
+            failedAfter = millisecondsSince(lost);
+            break;
+        }
+    }
+    const int roundTrip = loss.jittery ? 600 : 0;
+    EXPECT_GE(failedAfter, 0) << watchLines(log);
+    EXPECT_LE(failedAfter, 6000 + roundTrip) << watchLines(log);
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), 1) << watchLines(log);
+
+    cut(false);
+    EXPECT_TRUE(XwaitUntil([&] { return pool.exchange(device->port, 32); }, 10000));
+    EXPECT_TRUE(pool.exchange(device->port, 32));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Echoes, XDeviceSilenceLongAfterTheConnect,
+    ::testing::Values(AgedLoss { "a raw echo socket, 10 s after the connect", false, 10, false },
+                      AgedLoss { "a raw echo socket, 60 s after the connect", false, 60, false },
+                      AgedLoss { "a datagram echo socket, 10 s after the connect", true, 10, false },
+                      AgedLoss { "a datagram echo socket, 60 s after the connect", true, 60, false },
+                      AgedLoss { "a raw echo socket, 10 s after the connect, 0-300 ms each way", false, 10, true },
+                      AgedLoss { "a raw echo socket, 60 s after the connect, 0-300 ms each way", false, 60, true },
+                      AgedLoss { "a datagram echo socket, 10 s after the connect, 0-300 ms each way", true, 10, true },
+                      AgedLoss { "a datagram echo socket, 60 s after the connect, 0-300 ms each way", true, 60, true }),
+    [](const ::testing::TestParamInfo<AgedLoss>& info) {
+        return std::string(info.param.datagram ? "Datagram" : "Raw") + std::to_string(info.param.ageSeconds) + "s"
+               + (info.param.jittery ? "Jittery" : "Clean");
+    });
+
+// A device whose window stays shut 5 s in the middle of a 64 KB write, then loses its power,
+// where the system lets the panel have no echo socket, refuses the cap on TCP's back-off, or
+// both: with the echo alone gone the probes' silence tells within 6 s; with the cap alone gone
+// the echo does; with neither, probes backing off tell within 9.1 s (how soon the rule before
+// the echo knew it). Logged away once; back, the user's request goes through.
+struct Refused
+{
+    const char* what;
+    bool echo, cap;
+    int knownWithinMilliseconds;
+};
+
+void PrintTo(const Refused& refused, std::ostream* out)
+{
+    *out << refused.what;
+}
+
+class XDeviceSilenceWithoutEchoOrCap : public XDeviceSilence, public ::testing::WithParamInterface<Refused>
+{
+};
+
+TEST_P(XDeviceSilenceWithoutEchoOrCap, APowerLossAfterAFiveSecondShutWindowIsKnownInTime)
+{
+    const auto refused = GetParam();
+    XOwnNetwork network;
+    if (!network.entered)
+        GTEST_SKIP() << network.why;
+    const auto noCut = XPortBlackHole::XwhyNoneCanBeCut();
+    if (noCut.isNotEmpty())
+        GTEST_SKIP() << noCut.toStdString();
+    ASSERT_TRUE(setNetworkText("/proc/sys/net/ipv4/ping_group_range", "1 0")); // no datagram echo socket
+    // The pool's connections, and the echo's sockets, are made on this thread.
+    std::unique_ptr<NoRawSockets> noRaw;
+    if (refused.echo)
+    {
+        noRaw = std::make_unique<NoRawSockets>();
+        if (!noRaw->dropped && echoSocketOpens(false))
+            GTEST_SKIP() << "the thread's right to open raw sockets cannot be dropped";
+        ASSERT_FALSE(echoSocketOpens(false));
+    }
+    else if (!echoSocketOpens(false))
+        GTEST_SKIP() << "no raw socket may be opened here (it needs CAP_NET_RAW)";
+    std::unique_ptr<NoResendCap> noCap;
+    if (refused.cap)
+        noCap = std::make_unique<NoResendCap>();
+
+    PlainPool pool;
+    auto device = deviceFor(pool, C_smallWindow);
+    XPortBlackHole hole(device->port);
+    ASSERT_TRUE(pool.exchange(device->port, 64)); // the connection is open
+    device->pauseReading(1024, 120000);
+    auto write = std::async(std::launch::async, [&] {
+        const auto waiting = refused.echo ? std::make_unique<NoRawSockets>() : nullptr; // its looks open none either
+        return pool.exchange(device->port, 64 * 1024);
+    });
+    ASSERT_EQ(write.wait_for(std::chrono::seconds(5)), std::future_status::timeout); // stalled, not failed
+    ASSERT_TRUE(hole.open()) << hole.why.toStdString();
+    const auto lost = Clock::now();
+    ASSERT_EQ(write.wait_for(std::chrono::seconds(30)), std::future_status::ready) << watchLines(log);
+    EXPECT_LE(millisecondsSince(lost), refused.knownWithinMilliseconds) << watchLines(log);
+    EXPECT_FALSE(write.get());
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), 1) << watchLines(log);
+
+    device->pauseReading(0, 0);
+    ASSERT_TRUE(hole.close());
+    EXPECT_TRUE(XwaitUntil([&] { return pool.exchange(device->port, 64); }, 10000));
+    EXPECT_TRUE(pool.exchange(device->port, 64));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, XDeviceSilenceWithoutEchoOrCap,
+                         ::testing::Values(Refused { "no echo socket", true, false, 6000 },
+                                           Refused { "no cap on TCP's back-off", false, true, 6000 },
+                                           Refused { "neither", true, true, 9100 }),
+                         [](const ::testing::TestParamInfo<Refused>& info) {
+                             return std::string(info.param.echo ? "NoEcho" : "") + (info.param.cap ? "NoCap" : "");
                          });
