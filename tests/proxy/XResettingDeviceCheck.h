@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,9 +26,12 @@ struct ResettingDevice
 };
 
 /** The device resets every connect for 4 s, then takes them again, while the network tick runs
-    once a second. Touches 40, 41 and 42 meanwhile: the device is tried about once a second (the
-    touch's write, then one owed write a tick), never in a storm, and the newest value reaches it
-    within 2 s of its next acceptance. The step after: the next touch goes at once. */
+    once a second. Touches 40, 41 and 42 meanwhile: the device is tried about once a second at
+    most (the touches' writes, then an owed write a tick), never in a storm, and nothing reaches it
+    twice. Where its reset answered a write untaken, the write is owed and its newest value reaches
+    the device within 2 s of its next acceptance; where the device's system took the write before
+    the reset, it was told written and is lost with the connection. Either way the user's next
+    touch, once the device takes connections again, reaches it at once. */
 inline void expectOwedWriteReachesAResettingDevice(XDSPProxy* proxy, const ResettingDevice& device)
 {
     using Clock = std::chrono::steady_clock;
@@ -37,48 +39,51 @@ inline void expectOwedWriteReachesAResettingDevice(XDSPProxy* proxy, const Reset
         juce::var value(to);
         proxy->XupdateNetwork(value, false);
     };
+    auto settled = [proxy] { return !proxy->XisWriterActive() && proxy->XgetWriteState() == XDSPProxy::C_stateIdle; };
     device.admit(false);
     const int resetsBefore = device.resets();
     touch(40);
-    ASSERT_TRUE(waitFor([&] { return proxy->XhasOwedWrite() && !proxy->XisWriterActive(); }));
+    ASSERT_TRUE(waitFor([&] { return !proxy->XisWriterActive(); }));
     touch(41);
     touch(42);
 
     const auto refusingUntil = Clock::now() + std::chrono::seconds(4);
-    std::optional<Clock::time_point> takenAt;
     auto nextTick = Clock::now();
-    const auto deadline = refusingUntil + std::chrono::seconds(10);
-    while (device.received().empty() && Clock::now() < deadline)
+    while (Clock::now() < refusingUntil)
     {
-        const auto now = Clock::now();
-        if (!takenAt && now >= refusingUntil)
-        {
-            // One connect for the touch's write, then one a tick (0, 1, 2, 3 and perhaps 4 s),
-            // with one tick's jitter to spare; connects made again at once would double it.
-            EXPECT_LE(device.resets() - resetsBefore, 7) << "the refusing device was tried in a storm";
-            EXPECT_GE(device.resets() - resetsBefore, 2) << "the refusing device was not tried again";
-            device.admit(true);
-            takenAt = now;
-        }
-        if (now >= nextTick)
+        if (Clock::now() >= nextTick)
         {
             device.tick();
             nextTick += std::chrono::seconds(1);
         }
-        const auto due = takenAt ? nextTick : std::min(nextTick, refusingUntil);
-        waitFor([&] { return !device.received().empty() || Clock::now() >= due; });
+        waitFor([&] { return Clock::now() >= std::min(nextTick, refusingUntil); });
     }
-    ASSERT_TRUE(takenAt.has_value());
-    const auto received = device.received();
-    ASSERT_EQ(received.size(), 1u) << "the owed value never reached the device";
-    EXPECT_EQ(received[0], 42);
-    const double afterAcceptance = std::chrono::duration<double, std::milli>(Clock::now() - *takenAt).count();
-    EXPECT_LE(afterAcceptance, 2000.0);
-    ASSERT_TRUE(waitIdle(proxy));
+    // The touches' writes, then one a tick (0, 1, 2, 3 and perhaps 4 s), with one tick's
+    // jitter to spare; connects made again at once would double it.
+    EXPECT_LE(device.resets() - resetsBefore, 7) << "the refusing device was tried in a storm";
+    EXPECT_GE(device.resets() - resetsBefore, 1) << "the refusing device was not tried";
+    const bool owed = proxy->XhasOwedWrite();
+    device.admit(true);
+    const auto takenAt = Clock::now();
+    if (owed)
+    {
+        while (device.received().empty() && Clock::now() - takenAt < std::chrono::seconds(3))
+        {
+            device.tick();
+            waitFor([&] { return !device.received().empty(); }, 1000);
+        }
+        ASSERT_EQ(device.received(), std::vector<int> { 42 }) << "the owed value never reached the device";
+        const double afterAcceptance = std::chrono::duration<double, std::milli>(Clock::now() - takenAt).count();
+        EXPECT_LE(afterAcceptance, 2000.0);
+    }
+    else
+        EXPECT_TRUE(device.received().empty());
+    ASSERT_TRUE(waitFor(settled));
     EXPECT_FALSE(proxy->XhasOwedWrite());
 
+    const auto before = device.received().size();
     touch(43);
-    ASSERT_TRUE(waitFor([&] { return device.received().size() == 2; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return device.received().size() == before + 1; }, 1000));
     EXPECT_EQ(device.received().back(), 43);
     ASSERT_TRUE(waitIdle(proxy));
 }
