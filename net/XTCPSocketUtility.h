@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "net/XTurnSignal.h"
+
 class XTCPSocketUtility
 {
 public:
@@ -152,11 +154,12 @@ public:
     /** Shuts both directions of the socket down without closing it, so that every thread waiting
         on it wakes at once; the handle stays valid until the socket is closed. */
     static void XshutDown(juce::StreamingSocket& socket);
-    /** A read's wait, in short steps, while stillComing() (asked under poolLock) says a write of
-        its device is coming; at most limitMilliseconds by the clock, or until the thread is asked
-        to exit. */
-    static void XawaitWritesGone(juce::CriticalSection& poolLock, const std::function<bool()>& stillComing,
-                                 juce::uint32 limitMilliseconds);
+    /** A read's wait while stillComing() (asked under poolLock) says a write of its device is
+        coming: it sleeps on the device's key (written), which whoever ends such a write, or stops
+        the pool, notifies; at most limitMilliseconds by the clock, or until the (JUCE) thread is
+        asked to exit. */
+    static void XawaitWritesGone(juce::CriticalSection& poolLock, const XTurnSignal::XKey& written,
+                                 const std::function<bool()>& stillComing, juce::uint32 limitMilliseconds);
 
     /** The write of every pooled client connection, called with the connection's send lock held:
         up to 3 attempts, each writing the bytes still to go and waiting at most 3000 ms for write
