@@ -132,7 +132,8 @@ public:
     /** True: the tick closes the connection once idle beyond the pool's limit; false: it stays. */
     std::atomic<bool> closeWhenIdle { true };
     /** Held during the connect, one whole send with its retries, and one whole plain exchange
-        (but for a message beside its reply wait). */
+        (but for a message beside its reply wait). Every release wakes a message waiting for it
+        (XTurnLock): it is taken through XTurnLock::ScopedLockType. */
     XTurnLock sendLock;
     juce::CriticalSection countLock;
     /** Guards the socket against its deletion while the reader of framed exchanges waits on it

@@ -39,8 +39,8 @@ protected:
     template <class TIdentity>
     void xadoptIdentity(XDSPParameterID* id, const char* refusal);
 
-    /** Serialises this proxy's requests. Its release wakes a write
-        of this proxy waiting for it. */
+    /** Serialises this proxy's requests. Every release wakes a write of this proxy
+        waiting for it (XTurnLock). */
     XTurnLock sendLock;
 
 private:
