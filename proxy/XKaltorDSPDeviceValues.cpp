@@ -63,6 +63,7 @@ void XKaltorDSPDeviceProxy::XwaitForValueRead()
         if (waited >= (juce::uint32) C_updateWaitMilliseconds)
         {
             readWaitedOut = read;
+            XTurnSignal::Xnotify(valueLock.XturnKey()); // the other updates waiting for that read go too
             return;
         }
         waiter.XwaitFor(std::chrono::milliseconds((juce::uint32) C_updateWaitMilliseconds - waited));
