@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
@@ -22,6 +21,7 @@
 #include "net/XTCPClient.h"
 #include "net/XTCPKaltorClient.h"
 #include "tests/support/XKaltorDevicePeer.h"
+#include "tests/support/XLineFramedReplies.h"
 #include "tests/support/XLoopbackPeer.h"
 
 namespace
@@ -29,28 +29,6 @@ namespace
 constexpr int C_waitingReads = 16;
 /** How long the device works on the write in each round (the baseline's waiters are held as long). */
 constexpr int C_writeMilliseconds = 300;
-
-/** Frames of the bench's devices end with CR; a reply names its request by its first word. */
-XTCPFrameCut cutAtCR(const unsigned char* bytes, size_t held, juce::uint64& length)
-{
-    XTCPFrameCut cut;
-    const auto* end = static_cast<const unsigned char*>(std::memchr(bytes, '\r', held));
-    if (end == nullptr)
-    {
-        cut.needed = held + 1;
-        return cut;
-    }
-    cut.frameSize = (size_t) (end - bytes) + 1;
-    length = cut.frameSize;
-    return cut;
-}
-
-bool answersByWord(const unsigned char* request, size_t requestLength, const unsigned char* frame, size_t frameLength)
-{
-    return requestLength >= 4 && frameLength >= 4 && std::memcmp(request, frame, 4) == 0;
-}
-
-const XFramedReplies C_replies { &cutAtCR, &answersByWord, nullptr };
 
 /** The other device: a Kaltor device exchanging with the panel through its pool, every pause
     milliseconds (0: flat out) while running. */
@@ -132,7 +110,7 @@ static void XTCPClientWaiting_ReadsBehindAnUnansweredWrite(benchmark::State& sta
     const auto ask = [&](const std::string& request, XTCPClient::XExchangeKind kind) {
         char reply[64];
         pool.XexchangeFramed("127.0.0.1", device.port, false, request.data(), (unsigned int) request.size(), reply,
-                             sizeof(reply), kind, C_replies);
+                             sizeof(reply), kind, C_lineFramedReplies);
     };
     double core = 0, rate = 0;
     for (auto _ : state)
