@@ -3,7 +3,6 @@
 #include "core/XLogger.h"
 #include "net/XDeviceAbsenceWatch.h"
 #include "net/XRequestOutcome.h"
-#include "net/XTCPKaltorClientConnection.h"
 #include "net/XTCPSocketUtility.h"
 #include "net/XWireMoment.h"
 
@@ -18,6 +17,8 @@ constexpr int C_connectMilliseconds = 3000;
 constexpr int C_replyPollMilliseconds = 20;
 constexpr int C_replyMilliseconds = 55000;
 constexpr int C_drainChunk = 4096;
+/** How soon a message beside a reply wait that took nothing tries again. */
+constexpr int C_besideRetryMilliseconds = 20;
 
 void xlog(const juce::String& text)
 {
@@ -29,15 +30,12 @@ juce::String xkey(const juce::String& ipAddress, int port)
     return ipAddress + ":" + juce::String(port);
 }
 
-/** Gives back a lock entered by the caller when it goes out of scope. */
+/** Gives back a lock entered by the caller when it goes out of scope (a write waiting for it
+    looks again). */
 struct XEnteredLock
 {
-    juce::CriticalSection& lock;
-    ~XEnteredLock()
-    {
-        lock.exit();
-        XTCPKaltorClientConnection::XnotifyTurn(); // a write waiting for the lock looks again
-    }
+    XTurnLock& lock;
+    ~XEnteredLock() { lock.exit(); }
 };
 } // namespace
 
@@ -47,7 +45,7 @@ XTCPClientConnection::XTCPClientConnection(const juce::String& address, int remo
     : ipAddress(address),
       port(remotePort)
 {
-    const juce::ScopedLock guard(sendLock);
+    const XTurnLock::ScopedLockType guard(sendLock);
     socket = std::make_unique<juce::StreamingSocket>();
     if (xconnect())
     {
@@ -64,7 +62,7 @@ XTCPClientConnection::XTCPClientConnection(const juce::String& address, int remo
 
 XTCPClientConnection::~XTCPClientConnection()
 {
-    const juce::ScopedLock guard(sendLock);
+    const XTurnLock::ScopedLockType guard(sendLock);
     active = false;
     socket.reset();
 }
@@ -81,7 +79,7 @@ bool XTCPClientConnection::xconnect()
 
 void XTCPClientConnection::XcloseConnection()
 {
-    const juce::ScopedLock guard(sendLock);
+    const XTurnLock::ScopedLockType guard(sendLock);
     active = false;
     {
         const juce::ScopedLock socketGuard(socketLock);
@@ -101,7 +99,7 @@ void XTCPClientConnection::XcloseConnection()
 
 bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* unwritten)
 {
-    const juce::ScopedLock guard(sendLock);
+    const XTurnLock::ScopedLockType guard(sendLock);
     if (unwritten != nullptr)
         *unwritten = !active;
     if (!active)
@@ -130,7 +128,7 @@ void XTCPClientConnection::XbeginReplyWait()
         const juce::ScopedLock guard(besideLock);
         replyWaiting = true;
     }
-    XTCPKaltorClientConnection::XnotifyTurn(); // a message waiting for the send lock looks again
+    XTurnSignal::Xnotify(sendLock.XturnKey()); // a message waiting for the send lock looks again
 }
 
 void XTCPClientConnection::XendReplyWait()
@@ -356,7 +354,7 @@ bool XTCPClientConnection::xlookDueLocked() const
 
 void XTCPClientConnection::xwriteLook()
 {
-    const juce::ScopedLock sending(sendLock);
+    const XTurnLock::ScopedLockType sending(sendLock);
     auto look = std::make_shared<XAwaited>();
     {
         const std::lock_guard<std::mutex> wireGuard(wireLock);
@@ -504,7 +502,7 @@ int XTCPClientConnection::XexchangeFramed(const void* message, unsigned int mess
 
     // The write, under the send lock: the order written is the order awaited.
     {
-        const juce::ScopedLock sending(sendLock);
+        const XTurnLock::ScopedLockType sending(sendLock);
         bool written = false;
         const bool closedBefore = !active;
         if (!closedBefore)
@@ -802,7 +800,7 @@ void XTCPClient::XnoteWriteComing(const juce::String& ipAddress, int port, bool 
     if (count <= 0)
         writesComing.erase(key);
     if (!coming)
-        XTCPKaltorClientConnection::XnotifyTurn(); // the reads waiting for it look again
+        XTurnSignal::Xnotify({ this, key }); // the reads of the device waiting for it look again
 }
 
 bool XTCPClient::XcutReadOnWay(const juce::String& ipAddress, int port, juce::uint32 waitedMilliseconds,
@@ -815,7 +813,8 @@ bool XTCPClient::XcutReadOnWay(const juce::String& ipAddress, int port, juce::ui
 
 void XTCPClient::xawaitWrites(const juce::String& key)
 {
-    XTCPSocketUtility::XawaitWritesGone(poolLock, [&] { return running && writesComing.count(key) > 0; },
+    XTCPSocketUtility::XawaitWritesGone(poolLock, { this, key },
+                                        [&] { return running && writesComing.count(key) > 0; },
                                         (juce::uint32) C_replyMilliseconds);
 }
 
@@ -828,12 +827,19 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
     {
         // A message without a reply goes behind the request of an exchange waiting for its reply
         // instead of waiting out the reply; until the exchange waits, or the send lock is free, it
-        // sleeps until either may have come (both wake the waiters).
+        // sleeps on the send lock's key until either may have come (the lock's release and the
+        // reply wait's beginning notify it). A reply wait that took nothing beside it (its socket
+        // full, or gone) is looked at again after C_besideRetryMilliseconds: nothing tells when
+        // its socket takes bytes again.
         bool askedAtWire = false;
-        for (int steps = 0; !connection.sendLock.tryEnter(); XTCPKaltorClientConnection::XwaitStep(steps))
+        XTurnSignal::XWaiter waiter(connection.sendLock.XturnKey());
+        while (!connection.sendLock.tryEnter())
         {
             if (!connection.XisReplyWaiting())
+            {
+                waiter.Xwait();
                 continue;
+            }
             // The wire moment comes before, outside every lock: the writer may keep its spacing
             // there.
             if (!std::exchange(askedAtWire, true) && XWireMoment::XatWire(message, newestBeside))
@@ -847,6 +853,7 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
                 unwritten = false;
                 return sent ? 0 : -1;
             }
+            waiter.XwaitFor(std::chrono::milliseconds(C_besideRetryMilliseconds));
         }
     }
     else
@@ -1001,10 +1008,15 @@ void XTCPClient::XstopClient()
 {
     XNetworkTimerManager::XremoveFromExistingTick(this); // a pool that stops never starts the tick
     XDeviceAbsenceWatch::XforgetPool(this);
+    std::vector<juce::String> awaited;
     {
         const juce::ScopedLock guard(poolLock);
         running = false;
+        for (const auto& coming : writesComing)
+            awaited.push_back(coming.first);
     }
+    for (const auto& key : awaited)
+        XTurnSignal::Xnotify({ this, key }); // the reads waiting for writes of the device end
     for (;;)
     {
         bool inUse = false;

@@ -26,6 +26,7 @@
 #include "net/XConnectReservations.h"
 #include "net/XNetworkTimerManager.h"
 #include "net/XTCPProcessor.h"
+#include "net/XTurnSignal.h"
 
 /** How the replies of a framed exchange are told, each a function over bytes and length. */
 struct XFramedReplies
@@ -131,8 +132,9 @@ public:
     /** True: the tick closes the connection once idle beyond the pool's limit; false: it stays. */
     std::atomic<bool> closeWhenIdle { true };
     /** Held during the connect, one whole send with its retries, and one whole plain exchange
-        (but for a message beside its reply wait). */
-    juce::CriticalSection sendLock;
+        (but for a message beside its reply wait). Every release wakes a message waiting for it
+        (XTurnLock): it is taken through XTurnLock::ScopedLockType. */
+    XTurnLock sendLock;
     juce::CriticalSection countLock;
     /** Guards the socket against its deletion while the reader of framed exchanges waits on it
         without sendLock (writers behind it take sendLock). */

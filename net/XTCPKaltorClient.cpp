@@ -473,7 +473,6 @@ void XTCPKaltorClient::xendWrite(const juce::String& key, juce::uint64 ticket)
         }
     }
     writesGone.notify_all();
-    XTCPKaltorClientConnection::XnotifyTurn();
 }
 
 bool XTCPKaltorClient::XcutReadOnWay(unsigned long long deviceID, const juce::String& ipAddress, int port,

@@ -128,7 +128,6 @@ void XTCPKaltorClientConnection::XcloseConnection()
         onWire.clear();
     }
     wireChanged.notify_all();
-    XnotifyTurn();
     // The thread may be sleeping until its next keep-alive or data: it ends its loop now.
     notify();
     XwakeWait();
@@ -200,67 +199,6 @@ bool XTCPKaltorClientConnection::XcutRead(juce::uint32 waitedMilliseconds, long 
     if (withdrawn)
         wireChanged.notify_all();
     return withdrawn;
-}
-
-namespace
-{
-/** What XwaitStep sleeps on: a count of the wake-ups, so that one that came after the waiter last
-    looked is not missed. */
-struct XTurnSignal
-{
-    std::mutex lock;
-    std::condition_variable changed;
-    juce::uint64 turns = 0;
-};
-XTurnSignal& turnSignal()
-{
-    static XTurnSignal signal;
-    return signal;
-}
-thread_local juce::uint64 turnSeen = 0;
-} // namespace
-
-void XTCPKaltorClientConnection::XnotifyTurn()
-{
-    auto& signal = turnSignal();
-    {
-        const std::lock_guard<std::mutex> guard(signal.lock);
-        ++signal.turns;
-    }
-    signal.changed.notify_all();
-}
-
-void XTCPKaltorClientConnection::XwaitStep(int& steps)
-{
-    constexpr int yields = 64, shortSteps = 40;
-    auto& signal = turnSignal();
-    const int step = steps++;
-    if (step == 0)
-    {
-        const std::lock_guard<std::mutex> guard(signal.lock);
-        turnSeen = signal.turns;
-    }
-    if (step < yields)
-    {
-        std::this_thread::yield();
-        return;
-    }
-    if (step < yields + shortSteps)
-    {
-        std::this_thread::sleep_for(std::chrono::microseconds(125));
-        return;
-    }
-    // The other thread is not at its end: sleep until something ends, then look again at once
-    // and in short steps.
-    std::unique_lock<std::mutex> guard(signal.lock);
-    if (signal.turns == turnSeen)
-        signal.changed.wait_for(guard, std::chrono::milliseconds(C_turnWaitMilliseconds),
-                                [&] { return signal.turns != turnSeen; });
-    if (signal.turns != turnSeen)
-    {
-        turnSeen = signal.turns;
-        steps = yields; // the short steps again: what woke the waiter is likely its turn
-    }
 }
 
 void XTCPKaltorClientConnection::xwakeUp()
@@ -1151,7 +1089,6 @@ XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const
             // Withdrawn for a write between its turn and its write: nothing of it went on the
             // wire, and the connection stays for the write.
             wireChanged.notify_all();
-            XnotifyTurn();
             return me->state == Exchange::cut ? Exchange::cut : refuse(true);
         }
         if (look != nullptr)
@@ -1205,7 +1142,6 @@ XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const
             break;
         }
     guard.unlock();
-    XnotifyTurn();
     return outcome;
 }
 

@@ -121,18 +121,6 @@ public:
     /** How long a read waits with nothing behind it before the keep-alive is sent behind it: a
         device that answers the keep-alive and not the read has dropped the read. */
     static constexpr juce::uint32 C_readLookMilliseconds = 1000;
-    /** Longest sleep of a wait for its turn between two wake-ups (XnotifyTurn): only a bound, in
-        case a wake-up went to a moment before the waiter looked. */
-    static constexpr int C_turnWaitMilliseconds = 50;
-    /** One step of a wait for something another thread ends soon (an exchange finishing its
-        reply, a write going, a send lock let go): the first steps are short, as the other thread
-        is at its end nearly always; later ones sleep until XnotifyTurn is called (at most
-        C_turnWaitMilliseconds), after which the short steps begin again. steps counts the steps
-        taken. */
-    static void XwaitStep(int& steps);
-    /** Wakes every thread sleeping in XwaitStep: something a waiter may wait for has ended. Any
-        thread, no lock needed. */
-    static void XnotifyTurn();
 
     /** Adds a listener's gate unless it is there already; the connection shares it. */
     void XaddListener(ListenerGate* listener);

@@ -3,7 +3,6 @@
 #include "core/XLogger.h"
 #include "net/XDeviceAbsenceWatch.h"
 #include "net/XDeviceEcho.h"
-#include "net/XTCPKaltorClientConnection.h"
 
 #include <atomic>
 #include <cerrno>
@@ -682,19 +681,21 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
     return false;
 }
 
-void XTCPSocketUtility::XawaitWritesGone(juce::CriticalSection& poolLock, const std::function<bool()>& stillComing,
-                                         juce::uint32 limitMilliseconds)
+void XTCPSocketUtility::XawaitWritesGone(juce::CriticalSection& poolLock, const XTurnSignal::XKey& written,
+                                         const std::function<bool()>& stillComing, juce::uint32 limitMilliseconds)
 {
     const auto since = juce::Time::getMillisecondCounter();
-    for (int steps = 0;;)
+    XTurnSignal::XWaiter waiter(written);
+    for (;;)
     {
         {
             const juce::ScopedLock guard(poolLock);
             if (!stillComing())
                 return;
         }
-        if (juce::Thread::currentThreadShouldExit() || juce::Time::getMillisecondCounter() - since >= limitMilliseconds)
+        const auto waited = juce::Time::getMillisecondCounter() - since;
+        if (juce::Thread::currentThreadShouldExit() || waited >= limitMilliseconds)
             return;
-        XTCPKaltorClientConnection::XwaitStep(steps);
+        waiter.XwaitFor(std::chrono::milliseconds(limitMilliseconds - waited));
     }
 }

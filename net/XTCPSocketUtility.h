@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "net/XTurnSignal.h"
+
 class XTCPSocketUtility
 {
 public:
@@ -163,11 +165,12 @@ public:
     /** Shuts both directions of the socket down without closing it, so that every thread waiting
         on it wakes at once; the handle stays valid until the socket is closed. */
     static void XshutDown(juce::StreamingSocket& socket);
-    /** A read's wait, in short steps, while stillComing() (asked under poolLock) says a write of
-        its device is coming; at most limitMilliseconds by the clock, or until the thread is asked
-        to exit. */
-    static void XawaitWritesGone(juce::CriticalSection& poolLock, const std::function<bool()>& stillComing,
-                                 juce::uint32 limitMilliseconds);
+    /** A read's wait while stillComing() (asked under poolLock) says a write of its device is
+        coming: it sleeps on the device's key (written), which whoever ends such a write, or stops
+        the pool, notifies; at most limitMilliseconds by the clock, or until the (JUCE) thread is
+        asked to exit. */
+    static void XawaitWritesGone(juce::CriticalSection& poolLock, const XTurnSignal::XKey& written,
+                                 const std::function<bool()>& stillComing, juce::uint32 limitMilliseconds);
 
     /** Without waiting: true when the device has reset the connection without taking a byte
         of what went on it (none acknowledged, beyond the connect's own) and sent nothing on it,

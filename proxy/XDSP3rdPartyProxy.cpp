@@ -150,7 +150,7 @@ bool XDSP3rdPartyProxy::xDSPRead()
     int value = 0;
     bool read = false;
     {
-        const juce::ScopedLock sending(sendLock);
+        const XTurnLock::ScopedLockType sending(sendLock);
         read = xexchangeRead(*id, value);
     }
     if (!read)

@@ -47,8 +47,9 @@ protected:
         the service's listeners also receive. Logs the service's failure lines. */
     static bool xexchangeRead(XDSP3rdPartyParameterID& id, int& value);
 
-    /** Held for the whole exchange on the wire. */
-    juce::CriticalSection sendLock;
+    /** Held for the whole exchange on the wire. Every release wakes a write of this proxy
+        waiting for it (XTurnLock). */
+    XTurnLock sendLock;
 
 private:
     JUCE_DECLARE_NON_COPYABLE(XDSP3rdPartyProxy)

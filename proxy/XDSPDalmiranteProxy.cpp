@@ -109,7 +109,7 @@ bool XDSPDalmiranteProxy::xDSPRead()
     juce::String valueText;
     bool read;
     {
-        const juce::ScopedLock guard(sendLock);
+        const XTurnLock::ScopedLockType guard(sendLock);
         int status = 0;
         read = XDalmiranteService::XsendDSPRead(device.get(), id->controlString, valueText, status);
     }

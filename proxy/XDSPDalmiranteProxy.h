@@ -39,8 +39,9 @@ protected:
     template <class TIdentity>
     void xadoptIdentity(XDSPParameterID* id, const char* refusal);
 
-    /** Serialises this proxy's requests. */
-    juce::CriticalSection sendLock;
+    /** Serialises this proxy's requests. Every release wakes a write of this proxy
+        waiting for it (XTurnLock). */
+    XTurnLock sendLock;
 
 private:
     JUCE_DECLARE_NON_COPYABLE(XDSPDalmiranteProxy)

@@ -13,7 +13,6 @@
 #include "net/XKaltorMessage.h"
 #include "net/XKaltorService.h"
 #include "net/XRequestOutcome.h"
-#include "net/XTCPKaltorClientConnection.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 
@@ -245,21 +244,21 @@ bool XDSPDormekProxy::xDSPRead()
     {
         bool read = false;
         {
-            const juce::ScopedLock sending(sendLock);
+            const XTurnLock::ScopedLockType sending(sendLock); // its release wakes a write waiting for it
             XRequestOutcome::XclearCutForWrite();
             read = xsendRead(device.get(), id, value);
         }
-        // A write of this proxy may wait for the send lock.
-        XTCPKaltorClientConnection::XnotifyTurn();
         if (read)
             break;
         if (!XRequestOutcome::XwasCutForWrite())
             return false;
         // Given up for a write before the device answered: this proxy's own write goes first
-        // (it waits for the send lock), another control's has held the device's reads back, and
-        // the read is asked again after it, still in its place in the device's line.
-        for (int steps = 0; XwriteAwaitsSendLock();)
-            XTCPKaltorClientConnection::XwaitStep(steps);
+        // (it waits for the send lock, and notifies the lock's key once it has it), another
+        // control's has held the device's reads back, and the read is asked again after it,
+        // still in its place in the device's line.
+        XTurnSignal::XWaiter waiter(sendLock.XturnKey());
+        while (XwriteAwaitsSendLock())
+            waiter.Xwait();
     }
     xapplyReadValue(value, true);
     return true;
@@ -280,7 +279,7 @@ bool XDSPDormekProxy::xcheckRead()
     juce::String text;
     bool read = false;
     {
-        const juce::ScopedLock sending(sendLock);
+        const XTurnLock::ScopedLockType sending(sendLock);
         int status = 0;
         read = XDalmiranteService::XsendDSPRead(device.get(), id->controlString, text, status);
     }

@@ -106,8 +106,9 @@ protected:
         is known) and calls the listeners, last first. */
     void xnotifySubscription(bool subscribed);
 
-    /** Held while a write or read of this proxy is on the wire. */
-    juce::CriticalSection sendLock;
+    /** Held while a write or read of this proxy is on the wire. Every release wakes a write
+        of this proxy waiting for it (XTurnLock). */
+    XTurnLock sendLock;
     /** Guards subscriptionListeners. */
     mutable juce::CriticalSection listenerLock;
     juce::Array<XDSPDormekProxyListener*> subscriptionListeners;

@@ -321,7 +321,7 @@ bool XDSPGenericProxy::xDSPRead()
     // The reply's value reaches this proxy through the service's listeners (the manager); the
     // scratch value, state and flags stay as they are.
     const juce::var scratch;
-    const juce::ScopedLock sending(sendLock);
+    const XTurnLock::ScopedLockType sending(sendLock);
     bool sentSomething = false;
     return xsend(snapshot, snapshot.readMessage, snapshot.readReplyMessage, scratch,
                  "XDSPGenericProxy->xDSPRead: Error sending Generic DSP UDP read command",

@@ -83,8 +83,9 @@ protected:
     /** Hands the write to the installed Lua driver writer; called is true when a driver ran it. */
     bool xsendLuaWrite(XDSPGenericParameterID* id, const juce::var& value, bool& called);
 
-    /** Held while a write or read of this proxy is sent. */
-    juce::CriticalSection sendLock;
+    /** Held while a write or read of this proxy is sent. Every release wakes a write
+        of this proxy waiting for it (XTurnLock). */
+    XTurnLock sendLock;
     /** Guards the resolved pointers and the dynamic lists (re-initialisation on the message thread
         against writes on workers); innermost: nothing else is locked or called while it is held. */
     juce::CriticalSection protocolLock;

@@ -9,7 +9,6 @@
 #include "ids/XDeviceID.h"
 #include "core/XLogger.h"
 #include "net/XRequestOutcome.h"
-#include "net/XTCPKaltorClientConnection.h"
 #include "net/XWireMoment.h"
 #include "proxy/XOwedWriteWatch.h"
 #include "proxy/XProxyProcessorPool.h"
@@ -729,7 +728,7 @@ void XDSPProxy::xlogSendFailure(const juce::String& line, bool unreached)
     XLogger::Xlog(XLOG_ERROR, line);
 }
 
-bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& send, const XWireText& wireText)
+bool XDSPProxy::xrunWrites(XTurnLock& sendLock, const XWriteSender& send, const XWireText& wireText)
 {
     bool allSent = true;
     for (;;)
@@ -820,19 +819,26 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
     }
 }
 
-void XDSPProxy::xenterSendLockForWrite(juce::CriticalSection& sendLock)
+void XDSPProxy::xenterSendLockForWrite(XTurnLock& sendLock)
 {
     if (sendLock.tryEnter())
         return;
     // A read of this proxy holds it, waiting for its reply: cut once it has waited a moment, it
-    // waits for this write before it is asked again (XwriteAwaitsSendLock).
+    // waits for this write before it is asked again (XwriteAwaitsSendLock). The read's release
+    // wakes the write; whether the read has waited long enough to be cut is the clock's to say,
+    // so the way is asked for again every C_makeWayStepMilliseconds meanwhile.
     ++writesAwaitingSendLock;
-    for (int steps = 0; !sendLock.tryEnter();)
     {
-        xmakeWayForWrite();
-        XTCPKaltorClientConnection::XwaitStep(steps);
+        XTurnSignal::XWaiter waiter(sendLock.XturnKey());
+        while (!sendLock.tryEnter())
+        {
+            xmakeWayForWrite();
+            waiter.XwaitFor(std::chrono::milliseconds(C_makeWayStepMilliseconds));
+        }
     }
     --writesAwaitingSendLock;
+    // A read of this proxy cut for it waits until it has the lock (XwriteAwaitsSendLock).
+    XTurnSignal::Xnotify(sendLock.XturnKey());
 }
 
 bool XDSPProxy::xendSend()

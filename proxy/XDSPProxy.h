@@ -13,6 +13,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "net/XTurnSignal.h"
 #include "proxy/XBaseProxy.h"
 
 class XDSPParameterID;
@@ -173,7 +174,7 @@ protected:
         newer value) and sends the next pending value, if any, a gap after the last write went; a
         refusal returns to idle; an unreached device leaves the value owed and the writer ends
         (no pooled thread waits for the device). False when a send did not succeed. */
-    bool xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& send, const XWireText& wireText = {});
+    bool xrunWrites(XTurnLock& sendLock, const XWriteSender& send, const XWireText& wireText = {});
     /** A leaf's line for a send that failed; a look at a device known to be away (a writer of the
         device's watch whose send did not reach it) logs nothing: the watch logs the absence once. */
     void xlogSendFailure(const juce::String& line, bool unreached);
@@ -318,13 +319,16 @@ private:
     static bool xrefuseProcessRemoteCommand();
     /** Enters the leaf's send lock for a write: at once when free, else in steps, making way
         (xmakeWayForWrite) while a read of this proxy holds it. */
-    void xenterSendLockForWrite(juce::CriticalSection& sendLock);
+    void xenterSendLockForWrite(XTurnLock& sendLock);
     /** Leaves a send lock entered by xenterSendLockForWrite at the end of the scope. */
     struct XEnteredSendLock
     {
-        juce::CriticalSection& lock;
+        XTurnLock& lock;
         ~XEnteredSendLock() { lock.exit(); }
     };
+    /** How often a write waiting for a read of its proxy asks again for the read to make way: the
+        read's release wakes it at once, but the read's time to be cut comes by the clock. */
+    static constexpr int C_makeWayStepMilliseconds = 20;
     /** Writes waiting in xenterSendLockForWrite. */
     std::atomic<int> writesAwaitingSendLock { 0 };
     /** The device watch's read line starts this proxy's read: true when a worker took it. */

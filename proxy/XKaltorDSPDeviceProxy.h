@@ -12,6 +12,7 @@
 
 #include "ids/XDSPDormek3rdPartyControlConfig.h"
 #include "ids/XDSPDormekNetlist.h"
+#include "net/XTurnSignal.h"
 #include "proxy/XDSPDormekProxy.h"
 #include "ids/XDSPDormekPreset.h"
 #include "ids/XDSPDormekSchematic.h"
@@ -230,8 +231,9 @@ protected:
 
     /** Set while XupdateAllDSPValueFromNetwork runs (tested and set in one step). */
     std::atomic<bool> pendingValueRead { false };
-    /** Held for the whole of XupdateAllDSPValueFromNetwork (recursive, priority inheriting). */
-    juce::CriticalSection valueLock;
+    /** Held for the whole of XupdateAllDSPValueFromNetwork (recursive, priority inheriting); its
+        every release wakes the updates waiting for it (XwaitForValueRead). */
+    XTurnLock valueLock;
     /** Counts the reads that took valueLock; the read an update gave up waiting for (its count),
         which later updates do not wait for (XwaitForValueRead). */
     std::atomic<int> valueReadsBegun { 0 }, readWaitedOut { -1 };

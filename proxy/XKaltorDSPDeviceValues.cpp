@@ -8,7 +8,6 @@
 #include "proxy/XDSPProxyManager.h"
 #include "ids/XKaltorDeviceID.h"
 #include "net/XKaltorService.h"
-#include "net/XTCPKaltorClientConnection.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 
@@ -23,7 +22,7 @@ bool XKaltorDSPDeviceProxy::xreadAllValues(bool logicApart)
         return true;
     bool result = true;
     {
-        const juce::ScopedLock sl(valueLock);
+        const XTurnLock::ScopedLockType sl(valueLock); // its release wakes the updates waiting for it
         ++valueReadsBegun;
         juce::OwnedArray<XDSPParameterID> parameters;
         xcollectValueParameters(parameters);
@@ -43,8 +42,6 @@ bool XKaltorDSPDeviceProxy::xreadAllValues(bool logicApart)
             result = xreadValueBlock(!parameters.isEmpty());
         pendingValueRead = false;
     }
-    // An update waiting for the read (XwaitForValueRead) goes now.
-    XTCPKaltorClientConnection::XnotifyTurn();
     return result;
 }
 
@@ -54,18 +51,22 @@ void XKaltorDSPDeviceProxy::XwaitForValueRead()
     // unanswered may hold the lock for its whole reply wait, and the device's updates (its
     // meters) are not held that long.
     // The updates after one that waited a read out do not wait for that read again.
+    // Every release of the lock (the read's, another update's) wakes the update.
     const auto since = juce::Time::getMillisecondCounter();
-    for (int steps = 0; !valueLock.tryEnter();)
+    XTurnSignal::XWaiter waiter(valueLock.XturnKey());
+    while (!valueLock.tryEnter())
     {
         const int read = valueReadsBegun.load();
         if (read == readWaitedOut.load())
             return;
-        if (juce::Time::getMillisecondCounter() - since >= (juce::uint32) C_updateWaitMilliseconds)
+        const auto waited = juce::Time::getMillisecondCounter() - since;
+        if (waited >= (juce::uint32) C_updateWaitMilliseconds)
         {
             readWaitedOut = read;
+            XTurnSignal::Xnotify(valueLock.XturnKey()); // the other updates waiting for that read go too
             return;
         }
-        XTCPKaltorClientConnection::XwaitStep(steps);
+        waiter.XwaitFor(std::chrono::milliseconds((juce::uint32) C_updateWaitMilliseconds - waited));
     }
     valueLock.exit();
 }

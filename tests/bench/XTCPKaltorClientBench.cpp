@@ -11,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -20,12 +19,12 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "tests/bench/XBenchFramePeer.h"
+#include "tests/bench/XBenchProcessCPU.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XTCPKaltorClient.h"
 #include "tests/support/XKaltorDevicePeer.h"
@@ -78,45 +77,9 @@ BENCHMARK(XTCPKaltorClient_PlainPingPongBaseline)->Unit(benchmark::kMicrosecond)
 
 namespace
 {
-/** Process CPU time in seconds (every thread of the process). */
-double processCpuSeconds()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return (double) now.tv_sec + (double) now.tv_nsec / 1e9;
-}
-
 constexpr int C_waitingWrites = 16;
 /** How long the device works on the read in each round (the baseline's waiters are held as long). */
 constexpr int C_readMilliseconds = 300;
-
-/** True once every thread of the process but the caller sleeps: the round's waiters have settled. */
-bool othersAsleep()
-{
-    const juce::String self((int) ::syscall(SYS_gettid));
-    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
-    {
-        if (task.getFileName() == self)
-            continue;
-        // The state follows the name, which ends with the last ")".
-        const juce::String stat = task.getChildFile("stat").loadFileAsString();
-        if (stat.fromLastOccurrenceOf(")", false, false).trimStart().startsWithChar('R'))
-            return false;
-    }
-    return true;
-}
-
-/** The share of a core the process spent from the moment the round's waiters had settled until
-    their wait ended (ended returns then). */
-double cpuWhileWaiting(const std::function<void()>& ended)
-{
-    XwaitUntil(othersAsleep, 2000);
-    const double cpu = processCpuSeconds();
-    const auto wall = std::chrono::steady_clock::now();
-    ended();
-    return (processCpuSeconds() - cpu)
-           / std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-}
 } // namespace
 
 // 16 writes of one device waiting their turn behind a read the device is busy with, on its one
@@ -161,7 +124,7 @@ static void XTCPKaltorWaiting_WritesBehindARead(benchmark::State& state)
         std::vector<std::thread> writes;
         for (int i = 0; i < C_waitingWrites; ++i)
             writes.emplace_back([&, i] { ask("\x1bSet /D_" + std::to_string(i + 2) + "/Gain:-12\r"); });
-        core += cpuWhileWaiting([&] { worked.get_future().wait(); });
+        core += XcpuWhileWaiting([&] { worked.get_future().wait(); });
         read.join();
         for (auto& write : writes)
             write.join();
@@ -177,31 +140,7 @@ static void XTCPKaltorWaiting_ThreadsBlockedOnAConditionBaseline(benchmark::Stat
 {
     double core = 0;
     for (auto _ : state)
-    {
-        std::mutex lock;
-        std::condition_variable changed;
-        bool released = false;
-        std::vector<std::thread> waiters;
-        for (int i = 0; i < C_waitingWrites; ++i)
-            waiters.emplace_back([&] {
-                std::unique_lock<std::mutex> guard(lock);
-                changed.wait(guard, [&] { return released; });
-            });
-        // One more holds them as long as the device works on its read, and releases them.
-        std::promise<void> held;
-        std::thread holder([&] {
-            std::unique_lock<std::mutex> guard(lock);
-            changed.wait_for(guard, std::chrono::milliseconds(C_readMilliseconds), [&] { return released; });
-            held.set_value();
-            released = true;
-            guard.unlock();
-            changed.notify_all();
-        });
-        core += cpuWhileWaiting([&] { held.get_future().wait(); });
-        holder.join();
-        for (auto& waiter : waiters)
-            waiter.join();
-    }
+        core += XcpuWhileThreadsBlocked(C_waitingWrites, C_readMilliseconds); // held as long as the device's read
     state.counters["core"] = core / (double) state.iterations();
 }
 BENCHMARK(XTCPKaltorWaiting_ThreadsBlockedOnAConditionBaseline)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();

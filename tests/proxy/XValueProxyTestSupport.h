@@ -200,7 +200,7 @@ struct RecordingValueProxy : XDSPProxy
     std::atomic<int> reads { 0 };
     std::atomic<bool> unreachable { false };
     std::atomic<int> writers { 0 }, mostWriters { 0 };
-    juce::CriticalSection wire;
+    XTurnLock wire;
     std::mutex lock;
     std::vector<juce::var> sent;
     std::vector<double> sentAt;
