@@ -241,26 +241,21 @@ bool XDSPDormekProxy::xDSPRead()
         return false;
     }
     juce::var value;
-    for (;;)
+    bool read = false;
     {
-        bool read = false;
-        {
-            const juce::ScopedLock sending(sendLock);
-            XRequestOutcome::XclearCutForWrite();
-            read = xsendRead(device.get(), id, value);
-        }
-        // A write of this proxy may wait for the send lock.
-        XTCPKaltorClientConnection::XnotifyTurn();
-        if (read)
-            break;
-        if (!XRequestOutcome::XwasCutForWrite())
-            return false;
-        // Given up for a write before the device answered: this proxy's own write goes first
-        // (it waits for the send lock), another control's has held the device's reads back, and
-        // the read is asked again after it, still in its place in the device's line.
-        for (int steps = 0; XwriteAwaitsSendLock();)
-            XTCPKaltorClientConnection::XwaitStep(steps);
+        const juce::ScopedLock sending(sendLock);
+        XRequestOutcome::XclearCutForWrite();
+        read = xsendRead(device.get(), id, value);
+        // Given up for this proxy's own write before the device answered: the write's answer
+        // tells what the device holds, so the read is not asked again after it (unless the
+        // write does not go, or is refused). Told before the write can take the send lock.
+        if (!read && XRequestOutcome::XwasCutForWrite())
+            xleaveReadToWrite();
     }
+    // A write of this proxy may wait for the send lock.
+    XTCPKaltorClientConnection::XnotifyTurn();
+    if (!read)
+        return false;
     xapplyReadValue(value, true);
     return true;
 }

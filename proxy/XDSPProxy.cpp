@@ -63,6 +63,7 @@ void XDSPProxy::XobjectInitialize()
         recentValues.clearQuick();
         checkUntil = 0;
         checkWanted = checkAgain = checkToldHeld = false;
+        readLeftToWrite = false;
         checkAgainValue = checkTold = juce::var();
         xsetCheckRunningLocked(false);
         xsetOwedLocked(false);
@@ -93,7 +94,7 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
 {
     bool writing = false;
     bool owedNow = false;
-    std::shared_ptr<XOwedWriteWatch> waitedFor;
+    std::shared_ptr<XOwedWriteWatch> waitedFor, touchedWatch;
     {
         const juce::ScopedLock sl(valueLock);
         if (!force && sameValue(value, cachedValue))
@@ -120,6 +121,7 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
             default:
                 return true;
         }
+        touchedWatch = owedWriteWatch;
         // The proxy's one writer sends the newest value when its turn comes. Without one, a
         // writer starts, unless the device is away or another write of it is on its way
         // unanswered: then the value waits, owed, for that write's answer or the device's next
@@ -142,6 +144,8 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
             writerActive = true;
         }
     }
+    if (touchedWatch != nullptr)
+        touchedWatch->XnoteTouch();
     if (owedNow)
     {
         // The write waited for may have been answered before this value became owed: then
@@ -515,7 +519,14 @@ bool XDSPProxy::XperformRemoteCommand(XProxyCommandType command)
     if (command == PROXY_CMD_VALUE_READ)
     {
         XRequestOutcome::XbeginRequest();
-        bool read = false;
+        // A read of the device's line waits for its turn there; one dropped meanwhile (the
+        // device answered a write of this control) asks nothing.
+        bool ask = true;
+        if (linedReads.load() > 0)
+            if (auto watch = XgetOwedWriteWatch())
+                ask = watch->XawaitReadTurn(this);
+        bool read = !ask;
+        if (ask)
         {
             const XReadScope reading(this);
             read = xDSPRead();
@@ -736,6 +747,7 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
     {
         std::shared_ptr<XOwedWriteWatch> watch;
         juce::var writtenValue;
+        bool nothingToSend = false;
         const juce::int64 previousWrite = lastWriteTime.load();
         xwaitWriteGap();
         XWriteOutcome outcome = C_writeSent;
@@ -758,37 +770,54 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
                 {
                     if (counted && watch != nullptr)
                         watch->XendUnsentWrite();
-                    return allSent;
+                    nothingToSend = true;
                 }
-                if (!counted && watch != nullptr)
+                else if (!counted && watch != nullptr)
                     watch->XbeginWrite();
             }
-            newerValue.reset();
-            lastWriteTime = XcurrentMilliseconds();
-            std::optional<XWireMoment::XWriterScope> atWire;
-            if (wireText)
-                atWire.emplace([this, &wireText, carried = value, replaced = false,
-                                previousWrite](juce::var& newest, juce::String& text) mutable {
-                    replaced = xtakeNewestAtWire(carried, previousWrite) || replaced;
-                    if (replaced)
-                    {
-                        newest = carried;
-                        text = wireText(carried);
-                    }
-                    return replaced;
-                });
-            outcome = send(value);
-            writtenValue = value;
+            if (!nothingToSend)
+            {
+                newerValue.reset();
+                lastWriteTime = XcurrentMilliseconds();
+                std::optional<XWireMoment::XWriterScope> atWire;
+                if (wireText)
+                    atWire.emplace([this, &wireText, carried = value, replaced = false,
+                                    previousWrite](juce::var& newest, juce::String& text) mutable {
+                        replaced = xtakeNewestAtWire(carried, previousWrite) || replaced;
+                        if (replaced)
+                        {
+                            newest = carried;
+                            text = wireText(carried);
+                        }
+                        return replaced;
+                    });
+                outcome = send(value);
+                writtenValue = value;
+            }
+        }
+        if (nothingToSend)
+        {
+            // No value went: a read left to this writer is asked again.
+            xsettleReadLeftToWrite(false);
+            return allSent;
         }
         if (outcome == C_writeUnreached)
         {
+            // A read left to this write stays left to it: the owed value's answer decides.
             xoweWrite();
             if (watch != nullptr)
                 watch->XnoteUnreached();
             return false;
         }
         if (watch != nullptr)
+        {
             watch->XnoteReached();
+            // The device answered the value: a read of this control asked before, still
+            // waiting in the device's line, would only tell it again.
+            if (outcome == C_writeSent && hasValue.load())
+                watch->XforgetRead(this);
+        }
+        xsettleReadLeftToWrite(outcome == C_writeSent);
         {
             const juce::ScopedLock sl(valueLock);
             if (writeState == C_stateSending)
@@ -818,6 +847,25 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
         if (!xendSend())
             return allSent;
     }
+}
+
+void XDSPProxy::xleaveReadToWrite()
+{
+    const juce::ScopedLock sl(valueLock);
+    readLeftToWrite = true;
+}
+
+void XDSPProxy::xsettleReadLeftToWrite(bool written)
+{
+    {
+        const juce::ScopedLock sl(valueLock);
+        if (!std::exchange(readLeftToWrite, false))
+            return;
+    }
+    if (written)
+        XmarkHasValue(); // what the device answered holding
+    else
+        XreadProxyDSPValueFromNetwork();
 }
 
 void XDSPProxy::xenterSendLockForWrite(juce::CriticalSection& sendLock)

@@ -305,11 +305,13 @@ TEST_P(DormekValueProxyBrivantaReads, AReadTheDeviceLeftWaitingHoldsNoTouchAndIs
         touched->XupdateNetwork(value, false);
         EXPECT_TRUE(waitFor([&] { return writeAt(0).has_value(); }, 5000));
         expectWriteInTime(fault, touchedAt, readAnsweredAt(), writeAt(0));
-        EXPECT_TRUE(waitFor([&] { return result.load() >= 0; }, 5000)) << "the read was not asked again";
-        EXPECT_EQ(result.load(), 1);
-        // A dropped read is asked again, and so is a read of the touched control withdrawn for its
-        // write; a slow read of another control is answered where it stands.
-        const bool askedAgain = fault == ReadFault::dropped || path == Path::valueReadOfTheTouchedControl;
+        EXPECT_TRUE(waitFor([&] { return result.load() >= 0; }, 5000)) << "the read did not end";
+        // A read of the touched control withdrawn for its write gives way to it, and is not asked
+        // again: the write's answer tells what the device holds. A dropped read of another
+        // control is asked again; a slow one is answered where it stands.
+        const bool withdrawn = path == Path::valueReadOfTheTouchedControl;
+        EXPECT_EQ(result.load(), withdrawn ? 0 : 1);
+        const bool askedAgain = fault == ReadFault::dropped && !withdrawn;
         EXPECT_EQ(reads.load(), askedAgain ? 2 : 1);
         EXPECT_TRUE(waitIdle(touched));
         EXPECT_TRUE(waitFor([&] { return read->XhasValue() && (int) read->XgetCachedValue() == deviceValue(readParameter); }))
