@@ -1065,3 +1065,72 @@ TEST_F(DormekValueProxyKaltorReads, TouchesAfterADesignRunWaitOnlyForTheReadTheD
     for (auto& thread : running)
         thread.join();
 }
+
+TEST_F(DormekValueProxyKaltorReads, AReadWithdrawnForItsControlsWriteIsAskedAgainOnlyWhenTheDeviceRefusesTheWrite)
+{
+    // The control's read takes the device 1.5 s; the control is touched 400 ms into it. The
+    // write goes behind the read; the read is given up for it. Answered, the write tells what the
+    // device holds: no read more. Refused, the device's own value must show: the read is asked
+    // again, once.
+    const struct
+    {
+        const char* what;
+        bool refused;
+    } rows[] = { { "the write answered", false }, { "the write refused", true } };
+    long long key = 0x0001000000007E71LL;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        KaltorValueDevice device(++key);
+        auto refuseWrites = [&device](bool refuse) {
+            std::lock_guard<std::mutex> guard(device.lock);
+            device.refuseWrites = refuse;
+        };
+        refuseWrites(row.refused);
+        auto id = kaltorParameter(device.key, 2);
+        const auto target = id->controlString.toStdString();
+        device.setValue(target, "100");
+        device.control.setResponder([&](const std::string& frame) {
+            if (frame.rfind("\x1bGet ", 0) == 0)
+                device.control.work(1500);
+            return device.answer(frame);
+        });
+        device.announce();
+        auto* proxy = holdValueProxy<XDSPDormekProxy>(*network.manager, device.key, *id);
+        ASSERT_NE(proxy, nullptr);
+        juce::var held(100);
+        proxy->XupdateUIObject(held);
+        proxy->XmarkHasValue();
+        proxy->XreadProxyDSPValueFromNetwork();
+        ASSERT_TRUE(waitFor([&] { return !device.framesOf(device.control, "Get", target).empty(); }, 5000));
+        const auto getAt = Clock::now();
+        waitFor([&] { return Clock::now() - getAt >= std::chrono::milliseconds(400); }, 2000);
+        juce::var touched(77);
+        proxy->XupdateNetwork(touched, false);
+        ASSERT_TRUE(waitFor([&] { return !device.framesOf(device.control, "Set", target).empty(); }, 5000));
+        EXPECT_TRUE(waitIdle(proxy));
+        if (row.refused)
+        {
+            EXPECT_TRUE(waitFor([&] { return device.framesOf(device.control, "Get", target).size() == 2; }, 5000))
+                << "the read was not asked again after the refusal";
+            EXPECT_TRUE(waitFor([&] { return (int) proxy->XgetCachedValue() == 100; }, 5000))
+                << "the control does not show what the device holds";
+        }
+        else
+        {
+            // Longer than the device takes for a read asked again.
+            const auto idleAt = Clock::now();
+            waitFor([&] { return Clock::now() - idleAt >= std::chrono::milliseconds(2500); }, 4000);
+            EXPECT_EQ(device.framesOf(device.control, "Get", target).size(), 1u) << "the read was asked again";
+            EXPECT_EQ((int) proxy->XgetCachedValue(), 77);
+        }
+        EXPECT_TRUE(proxy->XhasValue());
+        // The user's next step: the page is shown again, and the control is read at once.
+        device.setValue(target, "120");
+        refuseWrites(false);
+        proxy->XreadProxyDSPValueFromNetwork();
+        EXPECT_TRUE(waitFor([&] { return (int) proxy->XgetCachedValue() == 120; }, 5000));
+        EXPECT_EQ(log.count("Error sending Kaltor DSP read command"), 0);
+        proxy->XdecreaseUseCount();
+    }
+}
