@@ -10,7 +10,8 @@
 // reaches the device, the owed writes go, each its newest value once, through a few writers at a
 // time. The absence and the return are logged once each, with the owed count.
 // The device's reads go one at a time, in the order asked, on its connection after its writes (a
-// write cuts a read that holds it up, and the read is asked again after it). A read the device
+// write of a control cuts that control's read, and its answer stands for the read; while the
+// device's controls are touched, a device whose reads are slow has them wait). A read the device
 // leaves unanswered for its whole reply wait is owed, and the others wait with it at no cost, until
 // the device is heard answering (a read, a write, one look at it, a frame it sends, its proxy back
 // online); then they go again, once.
@@ -133,8 +134,9 @@ public:
         has them wait for the touches to pause. */
     static constexpr int C_quickReadMilliseconds = 1500;
     static constexpr size_t C_readTimesKept = 8;
-    /** How long after a touch the reads of a device that is not quick wait. */
-    static constexpr int C_touchQuietMilliseconds = 1000;
+    /** How long after a touch the reads of a device that is not quick wait: a second and a
+        margin, so that touches a second apart (a finger's pace) hold them all through. */
+    static constexpr int C_touchQuietMilliseconds = 1500;
 
 private:
     /** Under lock: the next proxy to start (held), or null. With none waiting, the owed proxies
