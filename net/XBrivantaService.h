@@ -132,8 +132,8 @@ public:
         them, a write or a command asked while a read waits is written behind it on the same
         connection, and a read the device dropped is asked again at once. A read withdrawn for
         its caller's write (XmakeWayForWrite) is asked again after it, or, with returnWhenCut,
-        fails at once without a line (XRequestOutcome::XwasCutForWrite) for its caller to ask
-        again. */
+        fails at once without a line (XRequestOutcome::XwasCutForWrite): the caller's write then
+        answers for it. */
     static bool xtcpSendCommandAndGetReply(XDeviceID* device, XBrivantaMessage* request, XBrivantaMessage* reply,
                                            bool returnWhenCut = false);
 

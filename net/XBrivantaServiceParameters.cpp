@@ -82,7 +82,7 @@ bool XBrivantaService::XsendDSPReadCommand(XDeviceID* device, XDSPDormekParamete
     buildRead(request, parameter);
     XBrivantaDSPWriteMessage reply;
     reply.XinitializeMessage(nullptr, nullptr, 0);
-    // A read cut for a write is asked again by the value proxy, in its place behind the write.
+    // A read cut for its parameter's write ends at once: that write's answer stands for it.
     if (!xtcpSendCommandAndGetReply(device, &request, &reply, true))
     {
         if (!XRequestOutcome::XwasCutForWrite())

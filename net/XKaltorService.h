@@ -388,7 +388,7 @@ public:
         (no data reads as 0, else its leading decimal number). XsendCTLRead and XsendDSPRead go on
         the device's control connection, after the writes asked before them: one that a write of
         its value withdraws (XmakeWayForWrite) fails at once, without a line, with
-        XRequestOutcome::XwasCutForWrite set, and its caller asks again. */
+        XRequestOutcome::XwasCutForWrite set: the write's answer stands for it. */
     static bool XsendDSPRead(XDeviceID* device, juce::String& target, long long expectedKey, int& value);
     /** Withdraws the read of the target key (0: any) awaited on the device's control connection,
         or waiting for its turn there, once it has waited a moment
@@ -697,7 +697,7 @@ public:
     /** Sends the frame and waits for an "Ok" reply on the control pool, logging
         "XKaltorService::op: Null device..." or "XKaltorService->op: Error writing TCP message..."
         on failure. valueRead: a read given up for a write fails at once without a line
-        (XRequestOutcome::XwasCutForWrite), for its caller to ask again. */
+        (XRequestOutcome::XwasCutForWrite); the caller's write answers for it. */
     bool xrequestWithReply(const char* operation, XDeviceID* device, XKaltorMessage& message, juce::MemoryBlock& reply,
                            unsigned int& replyLength, bool valueRead = false);
 

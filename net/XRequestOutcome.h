@@ -3,7 +3,7 @@
 // that could not be reached (the request was not written, the connection broke, no reply came in
 // time) from one that answered with a refusal: a value proxy keeps the first kind of write owed
 // and sends it again once the device can be reached, and lets the second go. A read given up for
-// a write is neither. One flag of each per thread: the caller clears them, the service and its
+// a write of its control is neither. One flag of each per thread: the caller clears them, the service and its
 // pool set them.
 
 class XRequestOutcome
@@ -20,8 +20,9 @@ public:
     /** After a failed request: true when the device was not reached, false when it refused. */
     static bool XwasUnreached() { return unreached(); }
 
-    /** The pool: the read was given up for a write of its device, before the device answered it.
-        No failure of the device's: the caller asks again once the write has gone. */
+    /** The pool: the read was given up for a write of its own control, before the device
+        answered it. No failure of the device's: the write's answer tells what the device holds,
+        and the caller asks again only when that write does not go or is refused. */
     static void XmarkCutForWrite() { cutForWrite() = true; }
     static void XclearCutForWrite() { cutForWrite() = false; }
     static bool XwasCutForWrite() { return cutForWrite(); }

@@ -272,7 +272,8 @@ public:
         write. The first request awaited waits at most 55 s by the clock for its reply; none in
         that time closes the connection and fails every request awaited on it. A read withdrawn
         for its caller's write (XcutReadOnWay) is asked again once the writes have gone; with
-        returnWhenCut the caller asks again itself (-1 at once, XRequestOutcome::XwasCutForWrite).
+        returnWhenCut it ends at once (-1, XRequestOutcome::XwasCutForWrite), and the caller's
+        write answers for it.
         A connection the device ended before a frame came on it is not connected again at once:
         the request fails, and the caller's next try connects. One closed before the request was
         written is replaced once. */

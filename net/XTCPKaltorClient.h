@@ -81,8 +81,9 @@ public:
         a read waits while a write of the key asked before it is under way; reads come between
         writes. A read the device dropped (it answered the request behind it) is asked again at
         once; one withdrawn for a write (XcutReadOnWay) is asked again once the writes asked before
-        it have gone, in its caller's place; with returnWhenCut the caller asks again itself (-1
-        at once, XRequestOutcome::XwasCutForWrite). */
+        it have gone, in its caller's place (a multiple read also asks for other controls); with
+        returnWhenCut it ends at once (-1, XRequestOutcome::XwasCutForWrite), and the value
+        proxy's write answers for it. */
     int XsendMessageAndGetReply(unsigned long long deviceID, const juce::String& ipAddress, int port, bool unused,
                                 const void* data, unsigned int length, juce::MemoryBlock& reply,
                                 unsigned int& replyLength, bool returnWhenCut = false);

@@ -240,26 +240,19 @@ bool XDSPDormekProxy::xDSPRead()
         return false;
     }
     juce::var value;
-    for (;;)
+    bool read = false;
     {
-        bool read = false;
-        {
-            const XTurnLock::ScopedLockType sending(sendLock); // its release wakes a write waiting for it
-            XRequestOutcome::XclearCutForWrite();
-            read = xsendRead(device.get(), id, value);
-        }
-        if (read)
-            break;
-        if (!XRequestOutcome::XwasCutForWrite())
-            return false;
-        // Given up for a write before the device answered: this proxy's own write goes first
-        // (it waits for the send lock, and notifies the lock's key once it has it), another
-        // control's has held the device's reads back, and the read is asked again after it,
-        // still in its place in the device's line.
-        XTurnSignal::XWaiter waiter(sendLock.XturnKey());
-        while (XwriteAwaitsSendLock())
-            waiter.Xwait();
+        const XTurnLock::ScopedLockType sending(sendLock); // its release wakes a write waiting for it
+        XRequestOutcome::XclearCutForWrite();
+        read = xsendRead(device.get(), id, value);
+        // Given up for this proxy's own write before the device answered: the write's answer
+        // tells what the device holds, so the read is not asked again after it (unless the
+        // write does not go, or is refused). Told before the write can take the send lock.
+        if (!read && XRequestOutcome::XwasCutForWrite())
+            xleaveReadToWrite();
     }
+    if (!read)
+        return false;
     xapplyReadValue(value, true);
     return true;
 }

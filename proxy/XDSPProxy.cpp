@@ -62,6 +62,7 @@ void XDSPProxy::XobjectInitialize()
         recentValues.clearQuick();
         checkUntil = 0;
         checkWanted = checkAgain = checkToldHeld = false;
+        readLeftToWrite = false;
         checkAgainValue = checkTold = juce::var();
         xsetCheckRunningLocked(false);
         xsetOwedLocked(false);
@@ -92,7 +93,7 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
 {
     bool writing = false;
     bool owedNow = false;
-    std::shared_ptr<XOwedWriteWatch> waitedFor;
+    std::shared_ptr<XOwedWriteWatch> waitedFor, touchedWatch;
     {
         const juce::ScopedLock sl(valueLock);
         if (!force && sameValue(value, cachedValue))
@@ -119,6 +120,7 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
             default:
                 return true;
         }
+        touchedWatch = owedWriteWatch;
         // The proxy's one writer sends the newest value when its turn comes. Without one, a
         // writer starts, unless the device is away or another write of it is on its way
         // unanswered: then the value waits, owed, for that write's answer or the device's next
@@ -141,6 +143,8 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
             writerActive = true;
         }
     }
+    if (touchedWatch != nullptr)
+        touchedWatch->XnoteTouch();
     if (owedNow)
     {
         // The write waited for may have been answered before this value became owed: then
@@ -514,7 +518,14 @@ bool XDSPProxy::XperformRemoteCommand(XProxyCommandType command)
     if (command == PROXY_CMD_VALUE_READ)
     {
         XRequestOutcome::XbeginRequest();
-        bool read = false;
+        // A read of the device's line waits for its turn there; one dropped meanwhile (the
+        // device answered a write of this control) asks nothing.
+        bool ask = true;
+        if (linedReads.load() > 0)
+            if (auto watch = XgetOwedWriteWatch())
+                ask = watch->XawaitReadTurn(this);
+        bool read = !ask;
+        if (ask)
         {
             const XReadScope reading(this);
             read = xDSPRead();
@@ -735,6 +746,7 @@ bool XDSPProxy::xrunWrites(XTurnLock& sendLock, const XWriteSender& send, const 
     {
         std::shared_ptr<XOwedWriteWatch> watch;
         juce::var writtenValue;
+        bool nothingToSend = false;
         const juce::int64 previousWrite = lastWriteTime.load();
         xwaitWriteGap();
         XWriteOutcome outcome = C_writeSent;
@@ -757,37 +769,54 @@ bool XDSPProxy::xrunWrites(XTurnLock& sendLock, const XWriteSender& send, const 
                 {
                     if (counted && watch != nullptr)
                         watch->XendUnsentWrite();
-                    return allSent;
+                    nothingToSend = true;
                 }
-                if (!counted && watch != nullptr)
+                else if (!counted && watch != nullptr)
                     watch->XbeginWrite();
             }
-            newerValue.reset();
-            lastWriteTime = XcurrentMilliseconds();
-            std::optional<XWireMoment::XWriterScope> atWire;
-            if (wireText)
-                atWire.emplace([this, &wireText, carried = value, replaced = false,
-                                previousWrite](juce::var& newest, juce::String& text) mutable {
-                    replaced = xtakeNewestAtWire(carried, previousWrite) || replaced;
-                    if (replaced)
-                    {
-                        newest = carried;
-                        text = wireText(carried);
-                    }
-                    return replaced;
-                });
-            outcome = send(value);
-            writtenValue = value;
+            if (!nothingToSend)
+            {
+                newerValue.reset();
+                lastWriteTime = XcurrentMilliseconds();
+                std::optional<XWireMoment::XWriterScope> atWire;
+                if (wireText)
+                    atWire.emplace([this, &wireText, carried = value, replaced = false,
+                                    previousWrite](juce::var& newest, juce::String& text) mutable {
+                        replaced = xtakeNewestAtWire(carried, previousWrite) || replaced;
+                        if (replaced)
+                        {
+                            newest = carried;
+                            text = wireText(carried);
+                        }
+                        return replaced;
+                    });
+                outcome = send(value);
+                writtenValue = value;
+            }
+        }
+        if (nothingToSend)
+        {
+            // No value went: a read left to this writer is asked again.
+            xsettleReadLeftToWrite(false);
+            return allSent;
         }
         if (outcome == C_writeUnreached)
         {
+            // A read left to this write stays left to it: the owed value's answer decides.
             xoweWrite();
             if (watch != nullptr)
                 watch->XnoteUnreached();
             return false;
         }
         if (watch != nullptr)
+        {
             watch->XnoteReached();
+            // The device answered the value: a read of this control asked before, still
+            // waiting in the device's line, would only tell it again.
+            if (outcome == C_writeSent && hasValue.load())
+                watch->XforgetRead(this);
+        }
+        xsettleReadLeftToWrite(outcome == C_writeSent);
         {
             const juce::ScopedLock sl(valueLock);
             if (writeState == C_stateSending)
@@ -819,13 +848,31 @@ bool XDSPProxy::xrunWrites(XTurnLock& sendLock, const XWriteSender& send, const 
     }
 }
 
+void XDSPProxy::xleaveReadToWrite()
+{
+    const juce::ScopedLock sl(valueLock);
+    readLeftToWrite = true;
+}
+
+void XDSPProxy::xsettleReadLeftToWrite(bool written)
+{
+    {
+        const juce::ScopedLock sl(valueLock);
+        if (!std::exchange(readLeftToWrite, false))
+            return;
+    }
+    if (written)
+        XmarkHasValue(); // what the device answered holding
+    else
+        XreadProxyDSPValueFromNetwork();
+}
+
 void XDSPProxy::xenterSendLockForWrite(XTurnLock& sendLock)
 {
     if (sendLock.tryEnter())
         return;
     // A read of this proxy holds it, waiting for its reply: cut once it has waited a moment, it
-    // waits for this write before it is asked again (XwriteAwaitsSendLock). The read's release
-    // wakes the write; whether the read has waited long enough to be cut is the clock's to say,
+    // leaves the control to this write (xleaveReadToWrite). The read's release wakes the write; whether the read has waited long enough to be cut is the clock's to say,
     // so the way is asked for again every C_makeWayStepMilliseconds meanwhile.
     ++writesAwaitingSendLock;
     {
@@ -837,8 +884,6 @@ void XDSPProxy::xenterSendLockForWrite(XTurnLock& sendLock)
         }
     }
     --writesAwaitingSendLock;
-    // A read of this proxy cut for it waits until it has the lock (XwriteAwaitsSendLock).
-    XTurnSignal::Xnotify(sendLock.XturnKey());
 }
 
 bool XDSPProxy::xendSend()

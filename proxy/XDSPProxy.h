@@ -304,6 +304,11 @@ protected:
     /** A write of this proxy waits for the send lock (xenterSendLockForWrite): a read of it that
         was cut lets it go first. */
     bool XwriteAwaitsSendLock() const { return writesAwaitingSendLock.load() > 0; }
+    /** A read of this proxy was withdrawn for its write (the leaf's read was cut): it is not
+        asked again, as the write's answer tells what the device holds. Should that write end
+        refused, or not be sent at all, the read is asked again then; one that does not reach the
+        device stays owed, and its answer decides once it is sent. Any thread. */
+    void xleaveReadToWrite();
     /** Signalled by a write request; cuts the writer's after-write pause short. */
     juce::WaitableEvent newerValue;
 
@@ -331,6 +336,12 @@ private:
     static constexpr int C_makeWayStepMilliseconds = 20;
     /** Writes waiting in xenterSendLockForWrite. */
     std::atomic<int> writesAwaitingSendLock { 0 };
+    /** Under valueLock: a read withdrawn for this proxy's write waits for that write's end
+        (xleaveReadToWrite). */
+    bool readLeftToWrite = false;
+    /** The write's end for a read left to it: written (the device answered the value, which
+        the control now has), else refused or never sent, when the read is asked again. */
+    void xsettleReadLeftToWrite(bool written);
     /** The device watch's read line starts this proxy's read: true when a worker took it. */
     bool xstartLinedRead();
     /** The device watch's look at the device (command 102): true when a worker took it. */

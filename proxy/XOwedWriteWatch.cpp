@@ -28,6 +28,7 @@ void XOwedWriteWatch::Xclose()
         readLine.clear();
         xupdateUnsettledLocked();
     }
+    readTurn.notify_all();
     xletGo(held);
 }
 
@@ -100,6 +101,12 @@ void XOwedWriteWatch::XreadEnded(XDSPProxy* proxy, XReadEnd end)
                 readsOnWay.erase(on);
                 break;
             }
+        if (end == XReadEnd::answered && ended.has_value() && ended->askedAt.has_value())
+        {
+            readTimes.push_back(std::chrono::steady_clock::now() - *ended->askedAt);
+            if (readTimes.size() > C_readTimesKept)
+                readTimes.pop_front();
+        }
         if (!closed && end != XReadEnd::unanswered)
             readsHeld = false; // the device answers
         else if (!closed && ended.has_value() && proxy->xcanLookAtDevice())
@@ -142,6 +149,75 @@ void XOwedWriteWatch::XnoteDeviceAnswers()
         xupdateUnsettledLocked();
     }
     xstartReads();
+}
+
+void XOwedWriteWatch::XforgetRead(XDSPProxy* proxy)
+{
+    juce::Array<XDSPProxy*> dropped;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        for (auto at = readLine.begin(); at != readLine.end();)
+        {
+            if (at->proxy != proxy)
+            {
+                ++at;
+                continue;
+            }
+            dropped.add(at->proxy);
+            at = readLine.erase(at);
+        }
+        for (auto& on : readsOnWay)
+            if (on.proxy == proxy && !on.askedAt.has_value())
+                on.forgotten = true;
+        xupdateUnsettledLocked();
+    }
+    if (!dropped.isEmpty())
+        readTurn.notify_all();
+    xletGo(dropped);
+}
+
+void XOwedWriteWatch::XnoteTouch()
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    lastTouch = std::chrono::steady_clock::now();
+}
+
+bool XOwedWriteWatch::xreadsQuickLocked() const
+{
+    if (readTimes.empty())
+        return false;
+    for (const auto& time : readTimes)
+        if (time > std::chrono::milliseconds(C_quickReadMilliseconds))
+            return false;
+    return true;
+}
+
+bool XOwedWriteWatch::XawaitReadTurn(XDSPProxy* proxy)
+{
+    using Clock = std::chrono::steady_clock;
+    std::unique_lock<std::mutex> guard(lock);
+    auto mine = [&]() -> XLinedRead* {
+        for (auto& on : readsOnWay)
+            if (on.proxy == proxy && !on.askedAt.has_value())
+                return &on;
+        return nullptr;
+    };
+    for (;;)
+    {
+        auto* entry = mine();
+        if (closed || entry == nullptr || entry->forgotten)
+            return false;
+        const auto now = Clock::now();
+        const auto quietFrom = lastTouch.has_value() ? *lastTouch + std::chrono::milliseconds(C_touchQuietMilliseconds)
+                                                     : now;
+        if (now >= quietFrom || xreadsQuickLocked() || juce::Thread::currentThreadShouldExit())
+        {
+            entry->askedAt = now;
+            return true;
+        }
+        // A stop of the worker is looked at every quarter of a second.
+        readTurn.wait_until(guard, std::min(quietFrom, now + std::chrono::milliseconds(250)));
+    }
 }
 
 void XOwedWriteWatch::XlookEnded(bool answered)

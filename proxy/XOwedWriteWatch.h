@@ -10,7 +10,8 @@
 // reaches the device, the owed writes go, each its newest value once, through a few writers at a
 // time. The absence and the return are logged once each, with the owed count.
 // The device's reads go one at a time, in the order asked, on its connection after its writes (a
-// write cuts a read that holds it up, and the read is asked again after it). A read the device
+// write of a control cuts that control's read, and its answer stands for the read; while the
+// device's controls are touched, a device whose reads are slow has them wait). A read the device
 // leaves unanswered for its whole reply wait is owed, and the others wait with it at no cost, until
 // the device is heard answering (a read, a write, one look at it, a frame it sends, its proxy back
 // online); then they go again, once.
@@ -19,9 +20,12 @@
 // proxy is started or let go while it is held.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -98,6 +102,18 @@ public:
     void XnoteDeviceAnswers();
     /** The look started by XreadEnded has ended. */
     void XlookEnded(bool answered);
+    /** The device has answered a write of the proxy's control: a read of it that waits in the
+        line (or for its turn, not yet asked) would only tell the same, and is dropped. */
+    void XforgetRead(XDSPProxy* proxy);
+    /** A control of the device was touched. Any thread, no lock held. */
+    void XnoteTouch();
+    /** The worker of a read of the line, before it asks the device: while the device's controls
+        are touched (a touch less than C_touchQuietMilliseconds ago) its reads wait, unless the
+        device answers them within C_quickReadMilliseconds (its last reads were that quick): a
+        read of a device that works seconds on each holds the touches made meanwhile. They go,
+        one at a time, once a touch has not come for that long. False when the read was dropped
+        meanwhile (XforgetRead), or the watch closed: nothing is asked. Pooled worker. */
+    bool XawaitReadTurn(XDSPProxy* proxy);
     /** Reads started by the watch that have not ended, and reads waiting in its line. */
     int XgetReadsGoing() const;
     int XgetReadsWaiting() const;
@@ -113,6 +129,14 @@ public:
     /** Reads of one device at once: they go one at a time on the device's control connection
         anyway, and each holds a pooled thread while it waits. */
     static constexpr int C_readsAtOnce = 1;
+    /** A device whose last C_readTimesKept reads were each answered within this time has its
+        reads go between the writes of a touch; one slower, or whose reads are not known yet,
+        has them wait for the touches to pause. */
+    static constexpr int C_quickReadMilliseconds = 1500;
+    static constexpr size_t C_readTimesKept = 8;
+    /** How long after a touch the reads of a device that is not quick wait: a second and a
+        margin, so that touches a second apart (a finger's pace) hold them all through. */
+    static constexpr int C_touchQuietMilliseconds = 1500;
 
 private:
     /** Under lock: the next proxy to start (held), or null. With none waiting, the owed proxies
@@ -129,7 +153,13 @@ private:
     {
         XDSPProxy* proxy;
         juce::uint64 asked;
+        /** On its way: when it was asked of the device (unset while it waits for its turn). */
+        std::optional<std::chrono::steady_clock::time_point> askedAt {};
+        /** On its way and not asked yet: dropped (XforgetRead). */
+        bool forgotten = false;
     };
+    /** Under lock: the device's last reads were each answered within C_quickReadMilliseconds. */
+    bool xreadsQuickLocked() const;
     /** Under lock: the read joins the line (held) in the order asked, unless its proxy waits there. */
     void xlineUpLocked(XDSPProxy* proxy, juce::uint64 asked);
     /** Under lock: C_readsUnsettled follows what this watch's reads wait for. */
@@ -169,6 +199,12 @@ private:
         looking: the one look at it goes. */
     bool readsHeld = false;
     bool looking = false;
+    /** Guarded by lock: the time of the last touch (none yet: unset), and how long the device
+        took over its last answered reads, the newest last. */
+    std::optional<std::chrono::steady_clock::time_point> lastTouch;
+    std::deque<std::chrono::steady_clock::duration> readTimes;
+    /** Woken when the watch closes; the reads waiting for their turn look again. */
+    std::condition_variable readTurn;
     /** Written under lock: reads of the device go or wait for it to answer (C_readsUnsettled). */
     std::atomic<bool> unsettled { false };
 

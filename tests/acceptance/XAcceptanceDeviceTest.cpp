@@ -4,7 +4,9 @@
 // reaches it as its newest value, a broken upload leaves the design that runs,
 // a device that falls silent is washed out and back, touches reach a device that answers no read
 // (after its restart, or a design run) within half a second, a device that takes two connections
-// and reads slowly gets every touch once its read ends, one back from offline that answered no read
+// and reads slowly gets every touch once its read ends, one that reads slowly gets a touch every
+// second after a design run with the thumb ending where it holds the slider, one back from offline
+// that answered no read
 // is clear within two seconds of answering again, drags against a device that tells a
 // value after each Set (an older one, late; its limit; another panel's) end with the thumb where the
 // device holds it, and a round dial that a design tool puts up
@@ -201,7 +203,7 @@ protected:
         for (int touch = 0; touch < touches; ++touch)
         {
             const size_t logged = device->received().size();
-            XTouch done;
+            XTouchStep done;
             ASSERT_TRUE(touchOnce(touch % 2 == 0 ? -60 : 30, done)) << "touch " << touch;
             std::chrono::steady_clock::time_point arrived {};
             ASSERT_TRUE(device->waitFor(
@@ -296,12 +298,12 @@ protected:
         rows (the other way when the rail ends before) in three steps (each once the pointer is
         there) and lifts once the thumb is drawn under
         it. The value where it lifted; when it pressed and lifted. */
-    struct XTouch
+    struct XTouchStep
     {
         int lifted = 0;
         std::chrono::steady_clock::time_point pressed, moved, released;
     };
-    bool touchOnce(int by, XTouch& touch)
+    bool touchOnce(int by, XTouchStep& touch)
     {
         // Away from the slider (no wait: the finger may be there already).
         if (!Xxdotool({ "mousemove", "--window", window, "720", "450" }))
@@ -336,7 +338,7 @@ protected:
 
     /** Waits for a Set of the value where the touch lifted (within the unit a pixel of the thumb
         may round to), come after its press. */
-    bool awaitLiftedSet(const XTouch& touch, int limitMs)
+    bool awaitLiftedSet(const XTouchStep& touch, int limitMs)
     {
         return device->waitFor(
             [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
@@ -361,7 +363,7 @@ protected:
     }
 
     /** What the device received and the touches, in ms from a moment (for a failure). */
-    std::string timeline(const std::vector<XTouch>& touches, std::chrono::steady_clock::time_point from)
+    std::string timeline(const std::vector<XTouchStep>& touches, std::chrono::steady_clock::time_point from)
     {
         const auto ms = [&](std::chrono::steady_clock::time_point t) {
             return std::to_string((long long) std::chrono::duration<double, std::milli>(t - from).count());
@@ -381,7 +383,7 @@ protected:
 
     /** When the touch was due at the device: half a second after its lift, or after the end of
         the Get the device's reader was busy with at the lift, when that is later. */
-    std::chrono::steady_clock::time_point dueAt(const XTouch& touch)
+    std::chrono::steady_clock::time_point dueAt(const XTouchStep& touch)
     {
         auto readEnd = touch.released;
         for (const auto& get : device->receivedOf("Get"))
@@ -392,7 +394,7 @@ protected:
 
     /** The touch reached the device by its due time: a Set of its lifted value after its press,
         or any Set after its lift (a later touch's newer value). */
-    bool reachedInTime(const XTouch& touch)
+    bool reachedInTime(const XTouchStep& touch)
     {
         const auto due = dueAt(touch);
         for (const auto& [value, time] : sliderSets())
@@ -877,15 +879,15 @@ TEST_F(XPanelWithDevice, ADeviceThatTakesTwoConnectionsAndReadsSlowlyGetsEveryTo
         await(pageClear, 30000, found);
         ASSERT_TRUE(found) << "the page is washed\n" << panel->log().getLastCharacters(4000);
 
-        std::vector<XTouch> touches;
+        std::vector<XTouchStep> touches;
         const auto began = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - began < std::chrono::seconds(5))
         {
-            XTouch touch;
+            XTouchStep touch;
             ASSERT_TRUE(touchOnce(touches.size() % 2 == 0 ? -40 : 40, touch)) << "touch " << touches.size();
             touches.push_back(touch);
         }
-        const XTouch& last = touches.back();
+        const XTouchStep& last = touches.back();
         ASSERT_TRUE(awaitLiftedSet(last, 20000))
             << "the device holds " << device->value(C_sliderTarget) << ", the finger lifted at " << last.lifted << "\n"
             << timeline(touches, began) << panel->log().getLastCharacters(4000);
@@ -910,7 +912,7 @@ TEST_F(XPanelWithDevice, ADeviceThatTakesTwoConnectionsAndReadsSlowlyGetsEveryTo
     // Gets, the next touch reaches it within half a second.
     device->setGetTime(0, 0);
     ASSERT_TRUE(XwaitUntil([&] { return device->getsInService() == 0; }, 20000));
-    XTouch touch;
+    XTouchStep touch;
     ASSERT_TRUE(touchOnce(-30, touch));
     ASSERT_TRUE(awaitLiftedSet(touch, 10000)) << panel->log().getLastCharacters(4000);
     EXPECT_TRUE(reachedInTime(touch));
@@ -920,6 +922,80 @@ TEST_F(XPanelWithDevice, ADeviceThatTakesTwoConnectionsAndReadsSlowlyGetsEveryTo
     std::cout << "[ measured ] step after: " << late << " ms from lift\n";
     EXPECT_EQ(device->resets(), 0);
     EXPECT_LE(device->mostConnections(), 2);
+}
+
+TEST_F(XPanelWithDevice, ADeviceThatReadsSlowlyGetsATouchEverySecondAfterADesignRunAndTheThumbEndsWhereItHoldsIt)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    // A device that takes any number of connections and keeps its reader busy 6-8 s with each
+    // Get; a new design run, and a touch of the slider every second for six seconds. Each touch
+    // reaches the device within half a second of its lift, or of the end of the Get the device
+    // was busy with then; the slider's Get withdrawn for the first touch is not asked again after
+    // its Set; the thumb ends where the device holds the slider.
+    ASSERT_NO_FATAL_FAILURE(startOnline());
+    ASSERT_TRUE(device->waitForWord("Subscribe", 30000));
+    device->setGetTime(6000, 8000);
+    const size_t logged = device->received().size();
+    {
+        XAcceptanceDesignTool tool(panel->pid());
+        ASSERT_TRUE(tool.connect("127.0.0.1"));
+        ASSERT_TRUE(tool.putDesign(XacceptanceDeviceDesignXML(), "Lobby")) << tool.lastReply.word;
+    }
+    ASSERT_TRUE(device->waitForWord("Subscribe", 30000, logged)) << "the design was not run\n" << panel->log();
+    bool found = false;
+    await(pageClear, 30000, found);
+    ASSERT_TRUE(found) << "the page is washed\n" << panel->log().getLastCharacters(4000);
+    const auto sliderGets = [&] {
+        int count = 0;
+        const auto frames = device->received();
+        for (size_t i = logged; i < frames.size(); ++i)
+            count += frames[i].frame.word == "Get" && frames[i].frame.has(C_sliderTarget) ? 1 : 0;
+        return count;
+    };
+
+    std::vector<XTouchStep> touches;
+    const auto began = std::chrono::steady_clock::now();
+    for (int second = 0; second < 6; ++second)
+    {
+        // The next touch at the next whole second (the finger's pace, not a wait for the panel).
+        ASSERT_TRUE(XwaitUntil([&] { return std::chrono::steady_clock::now() >= began + std::chrono::seconds(second); },
+                               10000));
+        XTouchStep touch;
+        ASSERT_TRUE(touchOnce(second % 2 == 0 ? -30 : 30, touch)) << "touch " << second;
+        touches.push_back(touch);
+    }
+    const XTouchStep& last = touches.back();
+    ASSERT_TRUE(awaitLiftedSet(last, 20000))
+        << "the device holds " << device->value(C_sliderTarget) << ", the finger lifted at " << last.lifted << "\n"
+        << timeline(touches, began) << panel->log().getLastCharacters(4000);
+    int inTime = 0;
+    for (size_t i = 0; i < touches.size(); ++i)
+    {
+        const bool reached = reachedInTime(touches[i]);
+        inTime += reached ? 1 : 0;
+        EXPECT_TRUE(reached) << "touch " << i << " of " << touches.size() << " came late";
+    }
+    if (inTime < (int) touches.size())
+        std::cout << timeline(touches, began);
+    ASSERT_NO_FATAL_FAILURE(expectThumbAtDeviceValue("after the touches"));
+    // Nothing asks the slider again behind its Sets: a second and a half after the last, still
+    // no more Gets of it than the design run asked.
+    const int gets = sliderGets();
+    const auto settled = std::chrono::steady_clock::now();
+    XwaitUntil([&] { return sliderGets() > gets || std::chrono::steady_clock::now() - settled >= std::chrono::milliseconds(1500); },
+               5000);
+    std::cout << "[ measured ] " << inTime << " of " << touches.size() << " touches in time, " << sliderGets()
+              << " Gets of the slider since the design run\n";
+    EXPECT_LE(sliderGets(), 1) << timeline(touches, began);
+    EXPECT_NEAR(std::stoi(device->value(C_sliderTarget)), last.lifted, 1);
+
+    // The step after: the device reads at once again, and the next touch reaches it at once.
+    device->setGetTime(0, 0);
+    ASSERT_TRUE(XwaitUntil([&] { return device->getsInService() == 0; }, 20000));
+    XTouchStep touch;
+    ASSERT_TRUE(touchOnce(-20, touch));
+    ASSERT_TRUE(awaitLiftedSet(touch, 10000)) << panel->log().getLastCharacters(4000);
+    EXPECT_TRUE(reachedInTime(touch));
 }
 
 TEST_F(XPanelWithDevice, ADeviceBackFromOfflineThatAnsweredNoReadIsUnwashedWithinTwoSecondsOfAnsweringAndTakesATouch)

@@ -12,8 +12,10 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -1731,5 +1733,84 @@ TEST_F(XTCPKaltorClientTest, AWriteGoesBeforeTheReadsAskedAfterItAndBehindTheRea
     later.join();
     EXPECT_EQ(order, (std::vector<std::string> { "Get /Dev/A", "Set /Dev/B", "Get /Dev/C" }));
     EXPECT_EQ(device.connections(), 1);
+    control.XstopClient();
+}
+
+// A device that takes one connection and works on each read for seconds, several reads waiting
+// for their turn on it: a write asked meanwhile waits only for the read the device is busy with,
+// and goes before the reads still waiting; they are each asked once, after it.
+TEST_F(XTCPKaltorClientTest, AWriteWaitsOnlyForTheReadTheDeviceIsBusyWithWhileSeveralReadsWait)
+{
+    constexpr int C_readMilliseconds = 2000;
+    const auto keepAlive = frame("KeepAlive", "");
+    XTCPKaltorClient control;
+    startWithKeepAlive(control, keepAlive);
+    std::mutex orderLock;
+    std::vector<std::pair<Clock::time_point, std::string>> order;
+    XKaltorDevicePeer device([&](const std::string& f) -> std::string {
+        if (f == keepAlive)
+            return frame("KeepAlive", "/Sys/Status:0");
+        {
+            std::lock_guard<std::mutex> guard(orderLock);
+            order.push_back({ Clock::now(), f.substr(1, f.find(':') - 1) });
+        }
+        if (f.rfind("\x1bSet ", 0) == 0)
+            return frame("Ok", "");
+        device.work(C_readMilliseconds);
+        return frame("Ok", f.substr(5, f.find(':') - 5) + ":1");
+    });
+    device.limitConnections(1);
+    auto ask = [&](const std::string& request) {
+        return std::thread([&, request] {
+            juce::MemoryBlock block;
+            unsigned int length = 0;
+            EXPECT_GT(control.XsendMessageAndGetReply(32, loopback, device.port, false, request.data(),
+                                                      (unsigned int) request.size(), block, length),
+                      0)
+                << request;
+        });
+    };
+    std::vector<std::thread> readers;
+    readers.push_back(ask(frame("Get", "/Dev/A:")));
+    ASSERT_TRUE(XwaitUntil([&] { return !device.framesOf("Get").empty(); }));
+    const auto busySince = Clock::now();
+    readers.push_back(ask(frame("Get", "/Dev/B:")));
+    readers.push_back(ask(frame("Get", "/Dev/C:")));
+    // The reads behind the first are waiting for their turn before the touch comes.
+    ASSERT_TRUE(XwaitUntil([&] { return millisecondsSince(busySince) >= 500; }));
+    const auto touchedAt = Clock::now();
+    auto write = ask(frame("Set", "/Dev/D:1"));
+    ASSERT_TRUE(XwaitUntil([&] { return !device.framesOf("Set").empty(); }, 20000));
+    write.join();
+    for (auto& reader : readers)
+        reader.join();
+    std::optional<Clock::time_point> setAt;
+    std::vector<std::string> words;
+    {
+        std::lock_guard<std::mutex> guard(orderLock);
+        for (auto& entry : order)
+        {
+            words.push_back(entry.second);
+            if (entry.second == "Set /Dev/D")
+                setAt = entry.first;
+        }
+    }
+    ASSERT_TRUE(setAt.has_value());
+    std::cout << "[ measured ] the write reached the device "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(*setAt - touchedAt).count()
+              << " ms after it was asked\n";
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(*setAt - busySince).count(),
+              C_readMilliseconds + 500)
+        << "the write waited for more than the read the device was busy with";
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[0], "Get /Dev/A");
+    EXPECT_EQ(words[1], "Set /Dev/D");
+    for (const char* read : { "Get /Dev/A", "Get /Dev/B", "Get /Dev/C" })
+        EXPECT_EQ(std::count(words.begin(), words.end(), read), 1) << read;
+    // The step after: the next read goes at the device's pace on the same connection.
+    auto next = ask(frame("Get", "/Dev/E:"));
+    next.join();
+    EXPECT_EQ(device.connections(), 1);
+    EXPECT_EQ(device.resets(), 0);
     control.XstopClient();
 }

@@ -8,12 +8,16 @@
 // while gets the newest value soon after it takes one again. All on loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "ids/XBrivantaDeviceID.h"
 #include "net/XBrivantaService.h"
@@ -305,11 +309,13 @@ TEST_P(DormekValueProxyBrivantaReads, AReadTheDeviceLeftWaitingHoldsNoTouchAndIs
         touched->XupdateNetwork(value, false);
         EXPECT_TRUE(waitFor([&] { return writeAt(0).has_value(); }, 5000));
         expectWriteInTime(fault, touchedAt, readAnsweredAt(), writeAt(0));
-        EXPECT_TRUE(waitFor([&] { return result.load() >= 0; }, 5000)) << "the read was not asked again";
-        EXPECT_EQ(result.load(), 1);
-        // A dropped read is asked again, and so is a read of the touched control withdrawn for its
-        // write; a slow read of another control is answered where it stands.
-        const bool askedAgain = fault == ReadFault::dropped || path == Path::valueReadOfTheTouchedControl;
+        EXPECT_TRUE(waitFor([&] { return result.load() >= 0; }, 5000)) << "the read did not end";
+        // A read of the touched control withdrawn for its write gives way to it, and is not asked
+        // again: the write's answer tells what the device holds. A dropped read of another
+        // control is asked again; a slow one is answered where it stands.
+        const bool withdrawn = path == Path::valueReadOfTheTouchedControl;
+        EXPECT_EQ(result.load(), withdrawn ? 0 : 1);
+        const bool askedAgain = fault == ReadFault::dropped && !withdrawn;
         EXPECT_EQ(reads.load(), askedAgain ? 2 : 1);
         EXPECT_TRUE(waitIdle(touched));
         EXPECT_TRUE(waitFor([&] { return read->XhasValue() && (int) read->XgetCachedValue() == deviceValue(readParameter); }))
@@ -552,3 +558,143 @@ TEST_F(DormekValueProxyBrivantaResets, AWriteToADeviceThatResetsItsConnectsReach
         }
     }
 }
+
+namespace
+{
+/** Controls 7, 8 and 9 of the device; the device works on each read the time given for its
+    parameter (on its one connection, one request at a time), and stamps every read (its arrival
+    and answer) and every write. */
+class DormekValueProxyBrivantaBusyReads : public BrivantaValueDevice,
+                                          public ::testing::WithParamInterface<std::vector<int>>
+{
+protected:
+    struct Read
+    {
+        int parameter;
+        Clock::time_point arrived, answered;
+    };
+    void workOnReads(std::map<int, int> readMilliseconds)
+    {
+        device.setBeforeAnswer([this, readMilliseconds](const Request& request) {
+            if (isWrite(request))
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                writesAt.push_back(Clock::now());
+                return;
+            }
+            if (!isRead(request) || request.frame.size() < XBrivantaMessage::C_payloadOffset + 14u)
+                return;
+            const int parameter = request.frame[XBrivantaMessage::C_payloadOffset + 13];
+            const auto arrived = Clock::now();
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                readsSeen.push_back({ parameter, arrived, Clock::time_point::max() });
+            }
+            const auto found = readMilliseconds.find(parameter);
+            if (found != readMilliseconds.end())
+                std::this_thread::sleep_for(std::chrono::milliseconds(found->second)); // the device's work
+            const std::lock_guard<std::mutex> guard(lock);
+            for (auto& read : readsSeen)
+                if (read.arrived == arrived && read.parameter == parameter)
+                    read.answered = Clock::now();
+        });
+    }
+    Clock::time_point busyUntil(Clock::time_point at)
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        for (auto& read : readsSeen)
+            if (read.arrived <= at && read.answered > at)
+                return read.answered;
+        return at;
+    }
+    std::vector<Read> readsSoFar()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        return readsSeen;
+    }
+    std::vector<Clock::time_point> writesSoFar()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        return writesAt;
+    }
+    std::vector<Read> readsSeen;
+};
+} // namespace
+
+TEST_P(DormekValueProxyBrivantaBusyReads, TouchesAfterADesignRunWaitOnlyForTheReadTheDeviceIsBusyWithAndTheOtherControlsAreReadAfterThem)
+{
+    // A design run asks controls 7 (a slider), 8 and 9 for their values; a second after the
+    // device began on the slider's read, the slider is touched once a second, ten times. Each
+    // touch reaches the device within 500 ms of the end of the read it was busy with then; the
+    // slider's read is not asked again; the slider ends where the device holds it; the other
+    // controls are read after the touches.
+    const auto& readMilliseconds = GetParam();
+    const int parameters[] = { 7, 8, 9 };
+    std::map<int, int> times;
+    for (size_t i = 0; i < 3; ++i)
+        times[parameters[i]] = readMilliseconds[i];
+    workOnReads(times);
+    std::vector<XDSPDormekParameterID> ids(3);
+    std::vector<XDSPDormekProxy*> proxies;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        proxies.push_back(control(ids[i], parameters[i]));
+        ASSERT_NE(proxies.back(), nullptr);
+        // The panel held a value before the design run that the device no longer holds.
+        juce::var held(deviceValue(parameters[i]) + 100);
+        proxies.back()->XupdateUIObject(held);
+        proxies.back()->XmarkHasValue();
+    }
+    proxies[0]->afterWritePauseMilliseconds = XDSPProxy::C_afterWritePauseMilliseconds; // as the panel spaces them
+    for (auto* proxy : proxies)
+        proxy->XreadProxyDSPValueFromNetwork();
+    ASSERT_TRUE(waitFor([&] { return !readsSoFar().empty(); }, 5000));
+    const auto firstRead = readsSoFar().front().arrived;
+    constexpr int C_touches = 10;
+    std::vector<Clock::time_point> touches;
+    for (int t = 0; t < C_touches; ++t)
+    {
+        const auto at = firstRead + std::chrono::seconds(1 + t);
+        waitFor([&] { return Clock::now() >= at; }, 3000);
+        touches.push_back(Clock::now());
+        juce::var value(1 + t);
+        proxies[0]->XupdateNetwork(value, false);
+    }
+    ASSERT_TRUE(waitFor([&] { return deviceValue(7) == C_touches; }, 12000)) << "the last touch did not reach the device";
+    EXPECT_TRUE(waitIdle(proxies[0]));
+    EXPECT_EQ((int) proxies[0]->XgetCachedValue(), C_touches) << "the slider does not show what the device holds";
+    EXPECT_TRUE(waitFor([&] {
+        for (size_t i = 1; i < 3; ++i)
+            if ((int) proxies[i]->XgetCachedValue() != deviceValue(parameters[i]))
+                return false;
+        return true;
+    }, readMilliseconds[1] + readMilliseconds[2] + 15000)) << "a control was not read after the touches";
+
+    const auto writes = writesSoFar();
+    int late = 0, withinHalfSecond = 0, sliderReads = 0;
+    for (const auto& touched : touches)
+    {
+        const auto first = std::find_if(writes.begin(), writes.end(), [&](auto at) { return at >= touched; });
+        if (first == writes.end())
+        {
+            ++late;
+            continue;
+        }
+        withinHalfSecond += millisecondsFrom(touched, *first) <= 500.0 ? 1 : 0;
+        late += millisecondsFrom(busyUntil(touched), *first) > 500.0 ? 1 : 0;
+    }
+    for (const auto& read : readsSoFar())
+        sliderReads += read.parameter == 7 ? 1 : 0;
+    std::cout << "[ measured ] reads of " << readMilliseconds[0] << " ms and more: " << withinHalfSecond << " of "
+              << C_touches << " touches reached the device within 500 ms, " << writes.size() << " writes, "
+              << sliderReads << " reads of the slider\n";
+    EXPECT_EQ(late, 0) << "a touch waited beyond the read the device was busy with";
+    EXPECT_EQ(sliderReads, 1) << "the slider's read was asked again after its write";
+    expectOneConnection();
+
+    // The user's next step: a touch of another control goes at once.
+    expectTouchAtOnce(proxies[1], 8, 999, writes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadTimes, DormekValueProxyBrivantaBusyReads,
+                         ::testing::Values(std::vector<int> { 7000, 6000, 8000 }, std::vector<int> { 1500, 2000, 1000 }));

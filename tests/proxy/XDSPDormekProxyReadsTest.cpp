@@ -851,3 +851,286 @@ TEST_F(DormekValueProxyKaltorReads, ADragReadsTheDevicesOtherControlsBetweenItsW
     for (auto* proxy : proxies)
         proxy->XdecreaseUseCount();
 }
+
+namespace
+{
+/** A Kaltor device that works on one request at a time (on whatever connection it comes) and
+    takes each Get the time given for its target, answering keep-alives and writes at once; it
+    holds what a Set sets. Stamps every Get (its arrival and answer) and every Set (arrival and
+    value). */
+struct BusyReadingKaltorDevice : StoppableWork
+{
+    BusyReadingKaltorDevice(long long deviceKey, std::map<std::string, int> readMilliseconds, bool twoConnections)
+        : answers(deviceKey), readTimes(std::move(readMilliseconds))
+    {
+        if (twoConnections)
+        {
+            // Any connect beyond the two a device is given (control and update) is reset.
+            auto admit = [this] { return answers.control.openConnections() + answers.update.openConnections() < 2; };
+            answers.control.setAdmission(admit);
+            answers.update.setAdmission(admit);
+        }
+        answers.control.setResponder([this](const std::string& frame) { return answer(frame); });
+        answers.announce();
+    }
+    ~BusyReadingKaltorDevice() { stop(); }
+
+    std::string answer(const std::string& frame)
+    {
+        std::unique_lock<std::mutex> device(work); // one request at a time
+        const auto blank = frame.find(' '), colon = frame.find(':');
+        const std::string target = colon == std::string::npos ? std::string() : frame.substr(blank + 1, colon - blank - 1);
+        if (frame.rfind("\x1bSet ", 0) == 0)
+        {
+            const int value = std::atoi(frame.substr(colon + 1).c_str());
+            answers.setValue(target, std::to_string(value));
+            std::lock_guard<std::mutex> guard(lock);
+            sets.push_back({ Clock::now(), value });
+        }
+        else if (frame.rfind("\x1bGet ", 0) == 0)
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            gets.push_back({ target, Clock::now(), Clock::time_point::max() });
+            const size_t at = gets.size() - 1;
+            stopped.wait_for(guard, std::chrono::milliseconds(readTimes[target]), [this] { return stopping; });
+            gets[at].answered = Clock::now();
+        }
+        return answers.answer(frame);
+    }
+
+    struct Get
+    {
+        std::string target;
+        Clock::time_point arrived, answered;
+    };
+    std::vector<Get> getsSoFar()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return gets;
+    }
+    std::vector<std::pair<Clock::time_point, int>> setsSoFar()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return sets;
+    }
+    /** The end of the Get the device was working on at the moment, or the moment itself. */
+    Clock::time_point busyUntil(Clock::time_point at)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (auto& get : gets)
+            if (get.arrived <= at && get.answered > at)
+                return get.answered;
+        return at;
+    }
+
+    KaltorValueDevice answers;
+    std::mutex work;
+    std::map<std::string, int> readTimes;
+    std::vector<Get> gets;
+    std::vector<std::pair<Clock::time_point, int>> sets;
+};
+} // namespace
+
+TEST_F(DormekValueProxyKaltorReads, TouchesAfterADesignRunWaitOnlyForTheReadTheDeviceIsBusyWithAndTheOtherControlsAreReadAfterThem)
+{
+    // A design run asks each control of a page for its value (the slider first); a second after
+    // the device began on the slider's read, the slider is touched once a second, twelve times.
+    // Each touch reaches the device within 500 ms of the end of the read it was busy with when
+    // the touch was made (a read cut for the touch of its control is not asked again; a device
+    // whose reads are slow, or not known yet, has its other reads wait for the touches); the
+    // slider ends where the device holds it, and the other controls are read after the touches.
+    struct Row
+    {
+        const char* what;
+        std::vector<int> readMilliseconds; // the slider's, then each other control's
+        bool twoConnections;
+    };
+    const Row rows[] = {
+        { "reads of 6-8 s", { 7000, 6000, 8000, 6500 }, false },
+        { "reads of 6-8 s, two connections", { 6500, 8000, 6000, 7000 }, true },
+        { "reads of 1-2 s", { 1000, 2000, 1500, 1200 }, false },
+        { "reads of 1-2 s, two connections", { 2000, 1000, 1800, 1300 }, true },
+    };
+    constexpr int C_touches = 12;
+    auto runRow = [&](const Row& row, long long key) {
+        SCOPED_TRACE(row.what);
+        const int controls = (int) row.readMilliseconds.size();
+        std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+        std::map<std::string, int> readTimes;
+        for (int i = 0; i < controls; ++i)
+        {
+            ids.push_back(kaltorParameter(key, i));
+            readTimes[ids.back()->controlString.toStdString()] = row.readMilliseconds[(size_t) i];
+        }
+        BusyReadingKaltorDevice device(key, readTimes, row.twoConnections);
+        std::vector<XDSPDormekProxy*> proxies;
+        for (int i = 0; i < controls; ++i)
+        {
+            // The panel held each value before the design run; the device holds others now.
+            device.answers.setValue(ids[(size_t) i]->controlString.toStdString(), std::to_string(200 + i));
+            proxies.push_back(holdValueProxy<XDSPDormekProxy>(*network.manager, key, *ids[(size_t) i]));
+            ASSERT_NE(proxies.back(), nullptr);
+            juce::var held(100 + i);
+            proxies.back()->XupdateUIObject(held);
+            proxies.back()->XsetProxyOnlineStatus(true);
+            proxies.back()->XmarkHasValue();
+        }
+        const auto slider = ids[0]->controlString.toStdString();
+        for (auto* proxy : proxies)
+            proxy->XreadProxyDSPValueFromNetwork();
+        ASSERT_TRUE(waitFor([&] { return !device.getsSoFar().empty(); }, 5000));
+        const auto firstGet = device.getsSoFar().front().arrived;
+
+        std::vector<Clock::time_point> touches;
+        for (int t = 0; t < C_touches; ++t)
+        {
+            const auto at = firstGet + std::chrono::seconds(1 + t);
+            waitFor([&] { return Clock::now() >= at; }, 3000);
+            touches.push_back(Clock::now());
+            juce::var value(1 + t);
+            proxies[0]->XupdateNetwork(value, false);
+        }
+        const auto lastTouch = touches.back();
+        ASSERT_TRUE(waitFor([&] {
+            const auto sets = device.setsSoFar();
+            return !sets.empty() && sets.back().second == C_touches;
+        }, 12000)) << "the last touch did not reach the device";
+        EXPECT_TRUE(waitIdle(proxies[0]));
+        EXPECT_EQ((int) proxies[0]->XgetCachedValue(), C_touches) << "the slider does not show what the device holds";
+
+        // Every other control read after the touches, at the device's pace.
+        int total = 0;
+        for (int i = 1; i < controls; ++i)
+            total += row.readMilliseconds[(size_t) i];
+        EXPECT_TRUE(waitFor([&] {
+            for (int i = 1; i < controls; ++i)
+                if ((int) proxies[(size_t) i]->XgetCachedValue() != 200 + i)
+                    return false;
+            return true;
+        }, total + 15000)) << "a control was not read after the touches";
+
+        const auto sets = device.setsSoFar();
+        int late = 0, withinHalfSecond = 0;
+        for (const auto& touched : touches)
+        {
+            std::optional<Clock::time_point> first;
+            for (auto& set : sets)
+                if (set.first >= touched)
+                {
+                    first = set.first;
+                    break;
+                }
+            if (!first.has_value())
+            {
+                ++late;
+                continue;
+            }
+            withinHalfSecond += millisecondsFrom(touched, *first) <= 500.0 ? 1 : 0;
+            late += millisecondsFrom(device.busyUntil(touched), *first) > 500.0 ? 1 : 0;
+        }
+        int sliderGets = 0;
+        std::optional<Clock::time_point> firstOtherAfterTouches;
+        for (auto& get : device.getsSoFar())
+            sliderGets += get.target == slider ? 1 : 0;
+        for (auto& get : device.getsSoFar())
+            if (get.target != slider && get.arrived > touches.front() && !firstOtherAfterTouches)
+                firstOtherAfterTouches = get.arrived;
+        std::cout << "[ measured ] " << row.what << ": " << withinHalfSecond << " of " << C_touches
+                  << " touches reached the device within 500 ms, " << sets.size() << " Sets, " << sliderGets
+                  << " Gets of the slider, " << device.answers.control.connections() << " connections\n";
+        EXPECT_EQ(late, 0) << "a touch waited beyond the read the device was busy with";
+        EXPECT_EQ(sliderGets, 1) << "the slider's read was asked again after its write";
+        EXPECT_EQ(device.answers.control.resets(), 0);
+        EXPECT_EQ(device.answers.control.connections(), 1);
+
+        // The user's next step: a touch of another control goes at once.
+        juce::var other(999);
+        const auto againAt = Clock::now();
+        proxies[1]->XupdateNetwork(other, false);
+        ASSERT_TRUE(waitFor([&] {
+            const auto now = device.setsSoFar();
+            return !now.empty() && now.back().second == 999;
+        }, 2000));
+        EXPECT_LE(millisecondsFrom(againAt, device.setsSoFar().back().first), 500.0);
+        EXPECT_TRUE(waitIdle(proxies[1]));
+        (void) lastTouch;
+        device.stop();
+        for (auto* proxy : proxies)
+            proxy->XdecreaseUseCount();
+    };
+    std::vector<std::thread> running;
+    long long key = 0x0001000000007E61LL;
+    for (const auto& row : rows)
+        running.emplace_back([&, key = key++] { runRow(row, key); });
+    for (auto& thread : running)
+        thread.join();
+}
+
+TEST_F(DormekValueProxyKaltorReads, AReadWithdrawnForItsControlsWriteIsAskedAgainOnlyWhenTheDeviceRefusesTheWrite)
+{
+    // The control's read takes the device 1.5 s; the control is touched 400 ms into it. The
+    // write goes behind the read; the read is given up for it. Answered, the write tells what the
+    // device holds: no read more. Refused, the device's own value must show: the read is asked
+    // again, once.
+    const struct
+    {
+        const char* what;
+        bool refused;
+    } rows[] = { { "the write answered", false }, { "the write refused", true } };
+    long long key = 0x0001000000007E71LL;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        KaltorValueDevice device(++key);
+        auto refuseWrites = [&device](bool refuse) {
+            std::lock_guard<std::mutex> guard(device.lock);
+            device.refuseWrites = refuse;
+        };
+        refuseWrites(row.refused);
+        auto id = kaltorParameter(device.key, 2);
+        const auto target = id->controlString.toStdString();
+        device.setValue(target, "100");
+        device.control.setResponder([&](const std::string& frame) {
+            if (frame.rfind("\x1bGet ", 0) == 0)
+                device.control.work(1500);
+            return device.answer(frame);
+        });
+        device.announce();
+        auto* proxy = holdValueProxy<XDSPDormekProxy>(*network.manager, device.key, *id);
+        ASSERT_NE(proxy, nullptr);
+        juce::var held(100);
+        proxy->XupdateUIObject(held);
+        proxy->XmarkHasValue();
+        proxy->XreadProxyDSPValueFromNetwork();
+        ASSERT_TRUE(waitFor([&] { return !device.framesOf(device.control, "Get", target).empty(); }, 5000));
+        const auto getAt = Clock::now();
+        waitFor([&] { return Clock::now() - getAt >= std::chrono::milliseconds(400); }, 2000);
+        juce::var touched(77);
+        proxy->XupdateNetwork(touched, false);
+        ASSERT_TRUE(waitFor([&] { return !device.framesOf(device.control, "Set", target).empty(); }, 5000));
+        EXPECT_TRUE(waitIdle(proxy));
+        if (row.refused)
+        {
+            EXPECT_TRUE(waitFor([&] { return device.framesOf(device.control, "Get", target).size() == 2; }, 5000))
+                << "the read was not asked again after the refusal";
+            EXPECT_TRUE(waitFor([&] { return (int) proxy->XgetCachedValue() == 100; }, 5000))
+                << "the control does not show what the device holds";
+        }
+        else
+        {
+            // Longer than the device takes for a read asked again.
+            const auto idleAt = Clock::now();
+            waitFor([&] { return Clock::now() - idleAt >= std::chrono::milliseconds(2500); }, 4000);
+            EXPECT_EQ(device.framesOf(device.control, "Get", target).size(), 1u) << "the read was asked again";
+            EXPECT_EQ((int) proxy->XgetCachedValue(), 77);
+        }
+        EXPECT_TRUE(proxy->XhasValue());
+        // The user's next step: the page is shown again, and the control is read at once.
+        device.setValue(target, "120");
+        refuseWrites(false);
+        proxy->XreadProxyDSPValueFromNetwork();
+        EXPECT_TRUE(waitFor([&] { return (int) proxy->XgetCachedValue() == 120; }, 5000));
+        EXPECT_EQ(log.count("Error sending Kaltor DSP read command"), 0);
+        proxy->XdecreaseUseCount();
+    }
+}
