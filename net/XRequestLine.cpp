@@ -18,6 +18,7 @@ struct XRequestLine::XRequest
     bool live = true;     ///< its caller waits for it (false: withdrawn, or a look)
     bool look = false;    ///< the line's look behind a read left alone
     bool looked = false;  ///< a read that has had its look
+    bool overtaken = false; ///< a read: a later request's reply came before its own
     bool admitted = false; ///< given its turn (on the wire once written)
     bool written = false; ///< written whole: awaited
     bool headed = false;  ///< its reply wait has begun
@@ -297,13 +298,16 @@ void XRequestLine::xgiveLocked(const XTicket& request, const unsigned char* fram
         bool heldFor = false;
         for (auto& hold : held)
             heldFor = heldFor || std::find(hold->candidates.begin(), hold->candidates.end(), earlier) != hold->candidates.end();
-        if (earlier->written && earlier->kind == XKind::read && !earlier->look && !heldFor)
+        if (earlier->written && earlier->kind == XKind::read && !earlier->look && (request->look || !heldFor))
         {
             if (request->look)
             {
+                // Its reply comes before the look's from a device that answers in turn: a frame
+                // held for it goes to the others by elimination.
                 xendLocked(earlier, XOutcome::dropped);
                 continue;
             }
+            earlier->overtaken = true;
             xmarkOutOfTurnLocked("a later request's reply before a read's");
         }
         ++i;
@@ -466,15 +470,20 @@ void XRequestLine::xreaderStep(std::unique_lock<std::mutex>& guard)
         return;
     }
 
-    // A read waiting alone, or withdrawn with a read waiting for its turn behind it: a look
-    // behind it tells whether the device still works on it.
-    if (head->kind == XKind::read && !head->look && written == 1 && !writing && !head->looked && !outOfTurn
-        && heldBytes == 0 && !head->frameBegun)
+    // A read waiting alone, withdrawn with a read waiting for its turn behind it, overtaken by a
+    // later request's reply, or a candidate of a frame held: a look behind it tells whether the
+    // device still works on it (its reply, named, comes after the read's from a device that
+    // answers in turn; before it, the device has dropped the read).
+    if (head->kind == XKind::read && !head->look && !writing && !head->looked && heldBytes == 0 && !head->frameBegun)
     {
         bool readWaiting = false;
         for (auto& request : waiting)
             readWaiting = readWaiting || request->kind == XKind::read;
-        if (now - head->writtenAt >= std::chrono::milliseconds(C_lookMilliseconds) || (!head->live && readWaiting))
+        bool heldFor = false;
+        for (auto& hold : held)
+            heldFor = heldFor || std::find(hold->candidates.begin(), hold->candidates.end(), head) != hold->candidates.end();
+        const bool alone = written == 1 && now - head->writtenAt >= std::chrono::milliseconds(C_lookMilliseconds);
+        if (alone || (written == 1 && !head->live && readWaiting) || head->overtaken || heldFor)
         {
             head->looked = true;
             auto look = std::make_shared<XRequest>();
@@ -607,6 +616,15 @@ bool XRequestLine::XisIdle() const
 {
     const std::lock_guard<std::mutex> guard(lock);
     return onWire.empty() && waiting.empty() && !readerActive;
+}
+
+bool XRequestLine::XisClear() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    for (auto& awaited : onWire)
+        if (awaited->written)
+            return false;
+    return !readerActive;
 }
 
 bool XRequestLine::XisAwaiting() const

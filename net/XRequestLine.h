@@ -162,6 +162,9 @@ public:
 
     /** Nothing is written or waiting: the connection may be closed or made again. */
     bool XisIdle() const;
+    /** Nothing is written and nobody reads: the caller given its turn alone uses the socket
+        until its write is done (it may drop what came before it, or make the connection again). */
+    bool XisClear() const;
     /** Some request is written and awaited. */
     bool XisAwaiting() const;
     /** The device was found answering out of turn on this connection: one request at a time. */
