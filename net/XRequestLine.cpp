@@ -291,7 +291,8 @@ void XRequestLine::XframeCame(const unsigned char* frame, size_t length)
 void XRequestLine::xgiveLocked(const XTicket& request, const unsigned char* frame, size_t length)
 {
     // Reads written before it and still awaited: a look's reply coming first tells that the
-    // device dropped them; another request's, that it answers out of turn (the read waits on).
+    // device dropped them; another request's, that it dropped them or answers out of turn, which
+    // the look then written behind them tells (the read waits on meanwhile).
     for (size_t i = 0; i < onWire.size() && onWire[i] != request;)
     {
         auto earlier = onWire[i];
@@ -308,7 +309,6 @@ void XRequestLine::xgiveLocked(const XTicket& request, const unsigned char* fram
                 continue;
             }
             earlier->overtaken = true;
-            xmarkOutOfTurnLocked("a later request's reply before a read's");
         }
         ++i;
     }
@@ -474,7 +474,9 @@ void XRequestLine::xreaderStep(std::unique_lock<std::mutex>& guard)
     // later request's reply, or a candidate of a frame held: a look behind it tells whether the
     // device still works on it (its reply, named, comes after the read's from a device that
     // answers in turn; before it, the device has dropped the read).
-    if (head->kind == XKind::read && !head->look && !writing && !head->looked && heldBytes == 0 && !head->frameBegun)
+    // A device found answering out of turn answers a look before a read it works on: no look then.
+    if (head->kind == XKind::read && !head->look && !writing && !head->looked && heldBytes == 0 && !head->frameBegun
+        && !outOfTurn)
     {
         bool readWaiting = false;
         for (auto& request : waiting)

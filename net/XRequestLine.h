@@ -139,9 +139,11 @@ public:
 
     /** A complete frame read on the connection (from XWire::XreadStep). It goes to the awaited
         request it names, or, when none names it, to the only one it could be. A frame that more
-        than one could take is held until the others are settled by later frames; one that fits
-        none is dropped with one log line and marks the device as answering out of turn, as does
-        a later request's reply before an earlier read's. */
+        than one could take is held until the others are settled by later frames (a look is
+        written behind the read it could be, whose named reply settles it); one that fits none,
+        or answers that cannot be told apart, mark the device as answering out of turn (one log
+        line). A later request's reply before an earlier read's has the look written behind the
+        read at once: its reply first tells that the device dropped the read. */
     void XframeCame(const unsigned char* frame, size_t length);
     /** A frame for the connection's listeners (a value update), read by the reader's part. */
     void XpassOn(const unsigned char* frame, size_t length);

@@ -623,7 +623,31 @@ XRequestLine::XKind XTCPKaltorClientConnection::xlineKindOf(const void* frame, u
 
 std::vector<long long> XTCPKaltorClientConnection::xreadKeys(const unsigned char* read, unsigned int length)
 {
-    auto keys = xframeKeys(read, length);
+    // A read is written by this system in text: its targets are read from the text (a target, a
+    // colon, the data, a semicolon before the next), whatever data it carries.
+    std::vector<long long> keys;
+    unsigned int at = 1;
+    while (at < length && read[at] != ' ' && read[at] != frameEnd)
+        ++at;
+    while (at < length && read[at] != frameEnd && keys.size() < 64)
+    {
+        unsigned int start = ++at;
+        if (start < length && read[start] == '<') // a message ID before the first target
+        {
+            while (at < length && read[at] != '>' && read[at] != frameEnd)
+                ++at;
+            start = ++at;
+        }
+        while (at < length && read[at] != ':' && read[at] != ';' && read[at] != frameEnd)
+            ++at;
+        long long key = 0;
+        if (at > start)
+            XKaltorMessage::XdetermineTargetID(read + start, at - start, key);
+        if (key != 0)
+            keys.push_back(key);
+        while (at < length && read[at] != ';' && read[at] != frameEnd)
+            ++at;
+    }
     if (read != nullptr && commandIs(read, length, "GetFileInfo"))
     {
         // Its reply names the file's information, not the file.

@@ -220,8 +220,9 @@ TEST(XRequestLineTest, EachReplyGoesToTheRequestItNamesAndWhatCannotBeToldEndsUn
           { "Vx=1", "OK", "KA" }, { { Outcome::replied, "Vx=1" }, { Outcome::replied, "OK" } }, false },
         { "the look's answer before the read's: the read was dropped", { { Kind::read, "Rx" } }, true, { "KA" },
           { { Outcome::dropped, "" } }, false },
-        { "a later request's named reply before the read's marks the device", { { Kind::read, "Rx" }, { Kind::command, "Cq" } },
-          false, { "Dq", "Vx=2" }, { { Outcome::replied, "Vx=2" }, { Outcome::replied, "Dq" } }, true },
+        { "a later request's named reply before the read's: the read waits for its own",
+          { { Kind::read, "Rx" }, { Kind::command, "Cq" } }, false, { "Dq", "Vx=2" },
+          { { Outcome::replied, "Vx=2" }, { Outcome::replied, "Dq" } }, false },
     };
     for (const auto& row : cases)
     {
