@@ -329,6 +329,7 @@ int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const
     XTCPKaltorClientConnection* connection = nullptr;
     int result = -1;
     const auto askedAt = juce::Time::getMillisecondCounter();
+    int drops = 0;
     for (;;)
     {
         bool cut = false, dropped = false;
@@ -361,9 +362,17 @@ int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const
         if (dropped)
         {
             // The device answered the request behind it: asked again at once, within the reply
-            // wait of the whole request.
+            // wait of the whole request; a device that drops it again has it asked at the pace of
+            // the looks at an absent device, not as fast as it drops it.
             if (juce::Time::getMillisecondCounter() - askedAt >= C_replyMilliseconds)
                 return -1;
+            if (++drops > 1)
+            {
+                std::unique_lock<std::mutex> guard(writesLock);
+                writesGone.wait_for(guard, std::chrono::milliseconds(C_droppedAgainMilliseconds), [this] { return stopped; });
+                if (stopped)
+                    return -1;
+            }
             continue;
         }
         // Withdrawn for a write: asked again once the writes asked before it have gone, unless

@@ -80,10 +80,11 @@ public:
         A device's writes go before its reads asked after them (XTCPKaltorClientConnection::XkindOf):
         a read waits while a write of the key asked before it is under way; reads come between
         writes. A read the device dropped (it answered the request behind it) is asked again at
-        once; one withdrawn for a write (XcutReadOnWay) is asked again once the writes asked before
-        it have gone, in its caller's place (a multiple read also asks for other controls); with
-        returnWhenCut it ends at once (-1, XRequestOutcome::XwasCutForWrite), and the value
-        proxy's write answers for it. */
+        once, and again every C_droppedAgainMilliseconds while the device drops it; one withdrawn
+        for a write (XcutReadOnWay) is asked again once the writes asked before it have gone, in
+        its caller's place (a multiple read also asks for other controls); with returnWhenCut it
+        ends at once (-1, XRequestOutcome::XwasCutForWrite), and the value proxy's write answers
+        for it. */
     int XsendMessageAndGetReply(unsigned long long deviceID, const juce::String& ipAddress, int port, bool unused,
                                 const void* data, unsigned int length, juce::MemoryBlock& reply,
                                 unsigned int& replyLength, bool returnWhenCut = false);
@@ -136,6 +137,9 @@ public:
     static constexpr int C_busyPauseMilliseconds = 5000;
     /** Most resends after one busy answer, while they fail. */
     static constexpr int C_busyResendAttempts = 3;
+    /** Pace at which a read the device dropped twice is asked again (that of the looks at an
+        absent device, a few seconds), within its reply wait. */
+    static constexpr int C_droppedAgainMilliseconds = 3000;
     /** Thread stop limit of XstopClient, per connection. */
     static constexpr int C_stopMilliseconds = 120000;
     /** How long a frame sent without awaiting a reply on a request connection waits for the

@@ -53,6 +53,7 @@ XTCPKaltorClientConnection::XTCPKaltorClientConnection(unsigned long long newDev
       port(newPort),
       asynchronous(isAsynchronous)
 {
+    line.XsetWire(*this);
     receiveBlock.malloc(C_receiveBlockSize);
     receiveCapacity = C_receiveBlockSize;
     if (keepAlive != nullptr && keepAliveLength > 0)
@@ -102,6 +103,7 @@ bool XTCPKaltorClientConnection::xconnectSocket()
     XTCPSocketUtility::XsetDeviceSocketOptions(*socket);
     blockingReads = XTCPSocketUtility::XsetReceiveTimeout(*socket, readStepMilliseconds);
     XwakeWait(); // a reader asleep on the former socket watches the new one
+    line.XrenewConnection();
     return true;
 }
 
@@ -118,16 +120,9 @@ void XTCPKaltorClientConnection::XcloseConnection()
             socket.reset();
         }
     }
-    // Every request awaited on the connection fails with it; one waiting for its turn goes on a
-    // new connection (its caller is told it was not written).
-    {
-        const std::lock_guard<std::mutex> guard(wireLock);
-        for (auto& request : onWire)
-            if (request->state == Exchange::busy)
-                request->state = request->written ? Exchange::unanswered : Exchange::failed;
-        onWire.clear();
-    }
-    wireChanged.notify_all();
+    // Every request on the connection ends with it (a value written is owed, to go again on the
+    // next connection; one waiting for its turn goes there too; a command written failed).
+    line.XendConnection();
     // The thread may be sleeping until its next keep-alive or data: it ends its loop now.
     notify();
     XwakeWait();
@@ -160,49 +155,18 @@ XTCPKaltorClientConnection::XExchangeKind XTCPKaltorClientConnection::XkindOf(co
 
 bool XTCPKaltorClientConnection::XcutRead(juce::uint32 waitedMilliseconds, long long targetKey)
 {
-    bool withdrawn = false;
-    {
-        const std::lock_guard<std::mutex> guard(wireLock);
-        const auto now = juce::Time::getMillisecondCounter();
-        for (auto at = onWire.begin(); at != onWire.end();)
-        {
-            auto& request = *at;
-            bool names = request->read && request->live && request->state == Exchange::busy;
-            if (names && targetKey != 0)
-            {
-                xfindKeys(*request);
-                names = std::find(request->keys.begin(), request->keys.end(), targetKey) != request->keys.end();
-            }
-            if (!names)
-            {
-                ++at;
-                continue;
-            }
-            if (!request->written)
-            {
-                // Not asked yet: it is asked again after the write.
-                request->state = Exchange::cut;
-                at = onWire.erase(at);
-                withdrawn = true;
-                continue;
-            }
-            // On the wire: its reply, when it comes, is dropped; the write goes behind it.
-            if (!replyComing.load() && now - request->writtenAt >= waitedMilliseconds)
-            {
-                request->live = false;
-                request->state = Exchange::cut;
-                withdrawn = true;
-            }
-            ++at;
-        }
-    }
-    if (withdrawn)
-        wireChanged.notify_all();
-    return withdrawn;
+    return line.XcutRead(waitedMilliseconds, [targetKey](const unsigned char* read, size_t length) {
+        if (targetKey == 0)
+            return true;
+        const auto keys = xreadKeys(read, (unsigned int) length);
+        return std::find(keys.begin(), keys.end(), targetKey) != keys.end();
+    });
 }
 
 void XTCPKaltorClientConnection::xwakeUp()
 {
+    // Every request on the line ends at once; the socket's shutdown ends the read in progress.
+    line.Xstop();
     const juce::ScopedLock socketGuard(socketLock);
     if (socket != nullptr)
         XTCPSocketUtility::XshutDown(*socket);
@@ -298,14 +262,18 @@ bool XTCPKaltorClientConnection::xwriteAttempt(const unsigned char* data, unsign
 
 bool XTCPKaltorClientConnection::XsendMessage(const void* data, unsigned int length, bool* unwritten)
 {
-    return xsendFrame(data, length, true, unwritten);
+    // A request connection is made again only while nothing stands on its line: nobody reads it.
+    return xsendFrame(data, length, true, unwritten, asynchronous || line.XisIdle());
 }
 
-bool XTCPKaltorClientConnection::xsendFrame(const void* data, unsigned int length, bool checkEnd, bool* unwritten)
+bool XTCPKaltorClientConnection::xsendFrame(const void* data, unsigned int length, bool checkEnd, bool* unwritten,
+                                            bool mayReconnect, bool* anyByte)
 {
     const juce::ScopedLock sl(sendLock);
     if (unwritten != nullptr)
         *unwritten = !active;
+    if (anyByte != nullptr)
+        *anyByte = false;
     if (!active)
     {
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: Connective already inactive. Waiting for cleanup");
@@ -313,8 +281,11 @@ bool XTCPKaltorClientConnection::xsendFrame(const void* data, unsigned int lengt
     }
 
     idleMilliseconds = 0;
-    if (checkEnd && !asynchronous && !xreplaceEndedConnection(false))
+    if (checkEnd && !asynchronous && mayReconnect && !xreplaceEndedConnection(false))
         return false;
+    // A command part of which reached a connection is not written again on another: the device
+    // may have taken it.
+    const bool repeatable = xlineKindOf(data, length) != XRequestLine::XKind::command;
     const auto* bytes = static_cast<const unsigned char*>(data);
     // Bytes of the frame the device has been given on the connection as it stands. An attempt
     // after a stall goes on from the first byte not yet sent, so that the device never sees part
@@ -340,6 +311,8 @@ bool XTCPKaltorClientConnection::xsendFrame(const void* data, unsigned int lengt
             threw = true;
             broken = true;
         }
+        if (sent > 0 && anyByte != nullptr)
+            *anyByte = true;
         if (XstopRequested())
         {
             // Asked to stop: no retry and no reconnect.
@@ -359,8 +332,9 @@ bool XTCPKaltorClientConnection::xsendFrame(const void* data, unsigned int lengt
                                       + ". Retry " + juce::String(sendAttempts - attempt) + "...");
 
         // The last attempt is followed by no connect: nothing would be written on it. Nor is a
-        // connection the device ended before it carried a frame: it refuses connects now.
-        if (broken && !carriedFrame)
+        // connection the device ended before it carried a frame: it refuses connects now. Nor one
+        // another thread reads, or one that took part of a command.
+        if (broken && (!carriedFrame || !mayReconnect || (sent > 0 && !repeatable)))
             break;
         if (attempt < sendAttempts && socket != nullptr && broken)
         {
@@ -422,7 +396,6 @@ bool XTCPKaltorClientConnection::xdropStaleBytes()
     size_t dropped = heldBytes;
     heldBytes = 0;
     scannedBytes = 0;
-    replyComing = false;
     bool ended = false;
     if (socket != nullptr)
         dropped += XTCPSocketUtility::XdropWaiting(*socket, receiveBlock.get(), receiveCapacity, ended);
@@ -532,26 +505,8 @@ bool XTCPKaltorClientConnection::XsendMessageAndTakeAnswer(const void* data, uns
 
 bool XTCPKaltorClientConnection::xtryKeepAlive(juce::MemoryBlock& frameBlock, short& frameShrinkCountdown)
 {
-    {
-        // Behind a read it goes as a look: awaited by nobody, holding nothing up, its answer
-        // handed to the listeners by whoever reads it, and telling whether the device dropped
-        // the read.
-        const juce::ScopedLock sl(sendLock);
-        bool behindRead = false;
-        {
-            const std::lock_guard<std::mutex> wire(wireLock);
-            for (auto& awaited : onWire)
-                behindRead = behindRead || (awaited->written && awaited->read);
-            if (behindRead)
-                xaddLookLocked();
-        }
-        if (behindRead)
-        {
-            if (!(active && xsendFrame(keepAliveMessage.getData(), (unsigned int) keepAliveMessage.getSize(), false)))
-                XcloseConnection();
-            return true;
-        }
-    }
+    // Only on a connection with nothing else on its line: a read left waiting has its own look
+    // behind it, and behind another request the keep-alive waits.
     unsigned int length = 0;
     const size_t sizeBefore = frameBlock.getSize();
     juce::Array<juce::MemoryBlock> notifications;
@@ -560,53 +515,78 @@ bool XTCPKaltorClientConnection::xtryKeepAlive(juce::MemoryBlock& frameBlock, sh
     if (outcome == Exchange::busy)
         return false;
     if (outcome == Exchange::unanswered)
-    {
-        XcloseConnection();
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Timeout on Read. Abort Read!");
-    }
     xnotifyCollected(notifications);
     if (outcome == Exchange::replied)
         xhandOnFrame(frameBlock, sizeBefore, length, frameShrinkCountdown);
     return true;
 }
 
-// ---------------------------------------------------------------- requests awaited on one connection
+// ---------------------------------------------------------------- the request line's family and wire
 
-bool XTCPKaltorClientConnection::xadmissibleLocked(const XOnWire& request) const
+XRequestLine::XKind XTCPKaltorClientConnection::xlineKindOf(const void* frame, unsigned int length)
 {
-    // On the wire: at most one read, then at most one other request behind it. A read goes only
-    // when nothing is awaited: its reply is told from the one behind it by the targets it names.
-    bool anyWritten = false, otherWritten = false;
-    for (auto& awaited : onWire)
+    const auto* bytes = static_cast<const unsigned char*>(frame);
+    switch (XkindOf(frame, length))
     {
-        if (!awaited->written)
-            continue;
-        anyWritten = true;
-        if (!awaited->read && !awaited->look)
-            otherWritten = true;
+        case XExchangeKind::read: return XRequestLine::XKind::read;
+        case XExchangeKind::write:
+        {
+            // A value set outright may go again with its newest value; a Set that makes the
+            // device act (a restart, a rate it restarts into, a preset stored or deleted, its
+            // flash written, its data cleared) is a command, never sent twice.
+            static const char* const actions[] = { "/Dev/Initialize", "/Dev/ClearData", "/Dev/FirmwareRun",
+                                                   "/Dev/NetlistInit", "/Dev/NetlistRun", "/Dev/Reset",
+                                                   "/Dev/SamplingRate", "/Dev/PresetUpdate", "/Dev/PresetDelete",
+                                                   "/Dev/Flash", "/Dev/CurrentPreset", "/Dev/Password" };
+            for (unsigned int at = 1; at + 1 < length; ++at)
+                if (bytes[at] == ' ' || bytes[at] == ';' || bytes[at] == '>')
+                {
+                    const unsigned char* target = bytes + at + 1;
+                    const unsigned int left = length - at - 1;
+                    for (const char* action : actions)
+                    {
+                        const auto size = (unsigned int) std::strlen(action);
+                        if (left > size && std::memcmp(target, action, size) == 0 && target[size] == ':')
+                            return XRequestLine::XKind::command;
+                    }
+                }
+            return XRequestLine::XKind::value;
+        }
+        case XExchangeKind::request: break;
     }
-    return request.read ? !anyWritten : !otherWritten;
+    return bytes != nullptr && commandIs(bytes, length, "KeepAlive") ? XRequestLine::XKind::keepAlive
+                                                                       : XRequestLine::XKind::command;
 }
 
-bool XTCPKaltorClientConnection::xnoReaderForLocked(const XOnWire&) const
+std::vector<long long> XTCPKaltorClientConnection::xreadKeys(const unsigned char* read, unsigned int length)
 {
-    if (readerActive)
-        return false;
-    for (auto& awaited : onWire)
-        if (awaited->written)
-            return true;
-    return false;
-}
-
-void XTCPKaltorClientConnection::xfindKeys(XOnWire& request)
-{
-    if (request.keysFound)
-        return;
-    request.keysFound = true;
-    const auto* bytes = static_cast<const unsigned char*>(request.request.getData());
-    const auto length = (unsigned int) request.request.getSize();
-    request.keys = xframeKeys(bytes, length);
-    if (commandIs(bytes, length, "GetFileInfo"))
+    // A read is written by this system in text: its targets are read from the text (a target, a
+    // colon, the data, a semicolon before the next), whatever data it carries.
+    std::vector<long long> keys;
+    unsigned int at = 1;
+    while (at < length && read[at] != ' ' && read[at] != frameEnd)
+        ++at;
+    while (at < length && read[at] != frameEnd && keys.size() < 64)
+    {
+        unsigned int start = ++at;
+        if (start < length && read[start] == '<') // a message ID before the first target
+        {
+            while (at < length && read[at] != '>' && read[at] != frameEnd)
+                ++at;
+            start = ++at;
+        }
+        while (at < length && read[at] != ':' && read[at] != ';' && read[at] != frameEnd)
+            ++at;
+        long long key = 0;
+        if (at > start)
+            XKaltorMessage::XdetermineTargetID(read + start, at - start, key);
+        if (key != 0)
+            keys.push_back(key);
+        while (at < length && read[at] != ';' && read[at] != frameEnd)
+            ++at;
+    }
+    if (read != nullptr && commandIs(read, length, "GetFileInfo"))
     {
         // Its reply names the file's information, not the file.
         const juce::String info = XKaltorMessage::C_systemTarget[DORMEK_TARGET_CPU_FILE_INFO];
@@ -616,9 +596,10 @@ void XTCPKaltorClientConnection::xfindKeys(XOnWire& request)
             long long key = 0;
             XKaltorMessage::XdetermineTargetID(reinterpret_cast<const unsigned char*>(text.data()), (unsigned int) text.size(),
                                                key);
-            request.keys.push_back(key);
+            keys.push_back(key);
         }
     }
+    return keys;
 }
 
 std::vector<long long> XTCPKaltorClientConnection::xframeKeys(const unsigned char* frame, unsigned int length)
@@ -635,6 +616,9 @@ std::vector<long long> XTCPKaltorClientConnection::xframeKeys(const unsigned cha
     unsigned int targetLength = 0, dataLength = 0;
     while (keys.size() < 64 && message.XinterpretNextSegment(target, targetLength, data, dataLength))
     {
+        // The system's own answer targets ("/Int/Error") name no request.
+        if (targetLength >= 5 && std::memcmp(target, "/Int/", 5) == 0)
+            continue;
         long long key = 0;
         XKaltorMessage::XdetermineTargetID(target, targetLength, key);
         if (key != 0)
@@ -643,115 +627,58 @@ std::vector<long long> XTCPKaltorClientConnection::xframeKeys(const unsigned cha
     return keys;
 }
 
-void XTCPKaltorClientConnection::xheadLocked()
+XRequestLine::XFit XTCPKaltorClientConnection::XfitReply(const unsigned char* request, size_t requestLength,
+                                                         const unsigned char* frame, size_t frameLength)
 {
-    for (auto& awaited : onWire)
-    {
-        if (!awaited->written)
-            continue;
-        if (!awaited->headed)
-        {
-            awaited->headed = true;
-            awaited->deadline = Clock::now() + std::chrono::milliseconds((long long) juce::jmin(awaited->waitMilliseconds, 0x7fffffffu));
-        }
-        return;
-    }
-}
+    using Fit = XRequestLine::XFit;
+    if (request == nullptr || frame == nullptr || requestLength < 3 || frameLength < 3 || frame[0] != frameStart
+        || requestLength > 0xffffffffu || frameLength > C_maximumFrameLength)
+        return Fit::fitsNot;
+    const auto asked = (unsigned int) requestLength;
+    const auto got = (unsigned int) frameLength;
+    // A message ID on both sides tells at once.
+    const long long askedID = XframeMessageID(request, asked);
+    const long long gotID = XframeMessageID(frame, got);
+    if (askedID != 0 && gotID != 0)
+        return askedID == gotID ? Fit::names : Fit::fitsNot;
 
-void XTCPKaltorClientConnection::xfinishLocked(std::shared_ptr<XOnWire> request, Exchange outcome)
-{
-    for (auto at = onWire.begin(); at != onWire.end(); ++at)
-        if (*at == request)
+    const auto kind = xlineKindOf(request, asked);
+    if (commandIs(frame, got, "KeepAlive"))
+        return kind == XRequestLine::XKind::keepAlive ? Fit::names : Fit::fitsNot;
+    const bool error = commandIs(frame, got, "Error");
+    const bool ok = commandIs(frame, got, "Ok");
+    if (!error && !ok)
+    {
+        // A command answered with a frame of its own word names it ("DevInfo" for "DevInfo").
+        unsigned int word = 1;
+        while (word < asked && request[word] != ' ' && request[word] != frameEnd)
+            ++word;
+        const bool sameWord = word > 1 && got > word && std::memcmp(request, frame, word) == 0
+                              && (frame[word] == ' ' || frame[word] == frameEnd);
+        if (kind == XRequestLine::XKind::command)
+            return sameWord ? Fit::names : Fit::couldBe;
+        return sameWord ? Fit::names : Fit::fitsNot;
+    }
+    const auto named = xframeKeys(frame, got);
+    // "Error", and "Ok" naming no target, are bare answers: any request may be answered so (a
+    // read of targets the device does not hold is answered a bare "Ok").
+    if (error || named.empty())
+        return Fit::couldBe;
+    switch (kind)
+    {
+        case XRequestLine::XKind::read:
         {
-            onWire.erase(at);
-            break;
+            const auto keys = xreadKeys(request, asked);
+            for (const auto key : named)
+                if (std::find(keys.begin(), keys.end(), key) != keys.end())
+                    return Fit::names;
+            return Fit::fitsNot; // another read's values
         }
-    if (request->state == Exchange::busy)
-        request->state = outcome;
-    xheadLocked();
-}
-
-void XTCPKaltorClientConnection::xdispatchLocked(const unsigned char* frame, unsigned int length)
-{
-    std::shared_ptr<XOnWire> first, read, other, separator;
-    for (auto& awaited : onWire)
-    {
-        if (!awaited->written)
-            continue;
-        if (first == nullptr)
-            first = awaited;
-        if (awaited->separator)
-        {
-            if (separator == nullptr)
-                separator = awaited;
-        }
-        else if (awaited->read)
-        {
-            if (read == nullptr)
-                read = awaited;
-        }
-        else if (other == nullptr)
-        {
-            other = awaited;
-        }
+        case XRequestLine::XKind::command: return Fit::couldBe; // a command answered with values
+        case XRequestLine::XKind::value:
+        case XRequestLine::XKind::keepAlive: break;
     }
-    if (first == nullptr)
-    {
-        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Dropped a frame from "
-                                      + destinationText(deviceID, ipAddress, port) + " that answers nothing awaited");
-        return;
-    }
-    // The device answers in turn. A keep-alive's answer names itself; any other frame is the
-    // answer of the first request awaited that is no keep-alive.
-    std::shared_ptr<XOnWire> target;
-    if (separator != nullptr && commandIs(frame, length, "KeepAlive"))
-        target = separator;
-    else if (read != nullptr && other != nullptr && separator == nullptr)
-    {
-        // Nothing between the two tells them apart: the read's reply names its targets.
-        xfindKeys(*read);
-        const auto named = xframeKeys(frame, length);
-        bool names = false;
-        for (const auto key : named)
-            names = names || std::find(read->keys.begin(), read->keys.end(), key) != read->keys.end();
-        target = names ? read : other;
-    }
-    else
-    {
-        for (auto& awaited : onWire)
-            if (awaited->written && !awaited->separator)
-            {
-                target = awaited;
-                break;
-            }
-        if (target == nullptr)
-            target = first;
-    }
-    if (target->requestID != 0)
-    {
-        const long long replyID = XframeMessageID(frame, length);
-        if (replyID != 0 && replyID != target->requestID)
-        {
-            // An answer to another request: not this one's.
-            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Dropped a frame of message ID "
-                                          + juce::String(replyID) + " from " + destinationText(deviceID, ipAddress, port)
-                                          + " awaiting message ID " + juce::String(target->requestID));
-            return;
-        }
-    }
-    if (target->look)
-        lookAnswers.add(juce::MemoryBlock(frame, length));
-    if (target->live && target->state == Exchange::busy && target->reply != nullptr)
-    {
-        if (target->reply->getSize() < length)
-            target->reply->setSize(length, false);
-        std::memcpy(target->reply->getData(), frame, length);
-        *target->replyLength = length;
-    }
-    // Whatever was written before the request answered will not be answered.
-    while (!onWire.empty() && onWire.front() != target && onWire.front()->written)
-        xfinishLocked(onWire.front(), Exchange::dropped);
-    xfinishLocked(target, Exchange::replied);
+    return Fit::fitsNot;
 }
 
 bool XTCPKaltorClientConnection::xroomForFrame()
@@ -776,26 +703,26 @@ bool XTCPKaltorClientConnection::xroomForFrame()
     return true;
 }
 
-std::shared_ptr<XTCPKaltorClientConnection::XOnWire> XTCPKaltorClientConnection::xaddLookLocked()
+void XTCPKaltorClientConnection::xhandFrameToLine(const juce::MemoryBlock& frame, unsigned int length)
 {
-    auto look = std::make_shared<XOnWire>();
-    look->live = false;
-    look->look = true;
-    look->separator = true;
-    look->written = true;
-    look->writtenAt = juce::jmax((juce::uint32) 1, juce::Time::getMillisecondCounter());
-    look->waitMilliseconds = C_keepAliveReplyMilliseconds;
-    auto at = onWire.begin();
-    while (at != onWire.end() && (*at)->written)
-        ++at;
-    onWire.insert(at, look);
-    return look;
+    const auto* bytes = static_cast<const unsigned char*>(frame.getData());
+    if (XisNotificationFrame(bytes, length))
+        line.XpassOn(bytes, length); // sent of its own accord
+    else
+        line.XframeCame(bytes, length);
 }
 
-int XTCPKaltorClientConnection::xreadStep(juce::MemoryBlock& frame, unsigned int& frameLength, int stepMilliseconds)
+long long XTCPKaltorClientConnection::XreadStep(int milliseconds)
 {
-    if (const unsigned int taken = xtakeHeldFrame(frame, frameLength))
-        return (int) taken;
+    // The reader's part: only this thread touches the receive block and the held bytes now. One
+    // frame a step, so that what comes behind the last reply awaited stays held, to be dropped
+    // before the next request is written.
+    unsigned int frameLength = 0;
+    if (xtakeHeldFrame(readerFrame, frameLength) > 0)
+    {
+        xhandFrameToLine(readerFrame, frameLength);
+        return (long long) heldBytes;
+    }
     if (!xroomForFrame())
         return -1;
     int count = -1;
@@ -806,9 +733,9 @@ int XTCPKaltorClientConnection::xreadStep(juce::MemoryBlock& frame, unsigned int
             return -1;
         auto* free = receiveBlock.get() + heldBytes;
         const int room = (int) (receiveCapacity - heldBytes);
-        count = blockingReads && stepMilliseconds >= readStepMilliseconds
+        count = blockingReads && milliseconds >= readStepMilliseconds
                     ? XTCPSocketUtility::XreceiveWaiting(*socket, free, room, readStepMilliseconds)
-                    : XTCPSocketUtility::Xreceive(*socket, free, room, juce::jmax(0, stepMilliseconds));
+                    : XTCPSocketUtility::Xreceive(*socket, free, room, juce::jmax(0, milliseconds));
     }
     catch (const std::exception&)
     {
@@ -817,128 +744,32 @@ int XTCPKaltorClientConnection::xreadStep(juce::MemoryBlock& frame, unsigned int
     if (count < 0)
         return xdropLostConnection();
     heldBytes += (unsigned int) count;
-    if (const unsigned int taken = xtakeHeldFrame(frame, frameLength))
-        return (int) taken;
-    replyComing = heldBytes > 0;
-    return 0;
+    if (xtakeHeldFrame(readerFrame, frameLength) > 0)
+        xhandFrameToLine(readerFrame, frameLength);
+    return (long long) heldBytes;
 }
 
-void XTCPKaltorClientConnection::xreadFor(const std::function<bool()>& done, juce::Array<juce::MemoryBlock>& notifications)
+bool XTCPKaltorClientConnection::XwriteLook(const unsigned char*, size_t, std::vector<unsigned char>& look)
 {
-    // Called with readerActive set by the caller. Only this thread touches the receive block now.
-    juce::MemoryBlock frame(C_receiveBlockSize);
-    std::unique_lock<std::mutex> guard(wireLock);
-    for (;;)
+    if (keepAliveMessage.getSize() == 0)
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(keepAliveMessage.getData());
+    look.assign(bytes, bytes + keepAliveMessage.getSize());
+    bool sent = false;
     {
-        if (done() || !active)
-            break;
-        std::shared_ptr<XOnWire> head;
-        int written = 0;
-        for (auto& awaited : onWire)
-            if (awaited->written)
-            {
-                if (head == nullptr)
-                    head = awaited;
-                ++written;
-            }
-        if (head == nullptr)
-            break;
-
-        const auto now = Clock::now();
-        if (head->headed && now >= head->deadline)
-        {
-            // No reply in time: the device answers nothing more on this connection, and a late
-            // answer would be taken for a later request's. The connection is closed while the
-            // request still stands on it, so that nothing else is written on it meanwhile; the
-            // caller of a request it waited for logs it, and nobody else's.
-            const bool owned = head->live && head->state == Exchange::busy;
-            if (owned)
-                head->state = Exchange::unanswered;
-            guard.unlock();
-            if (!owned)
-                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Timeout on Read. Abort Read!");
-            XcloseConnection();
-            guard.lock();
-            break;
-        }
-
-        // A read waiting alone, or withdrawn with a read waiting for its turn behind it: the
-        // keep-alive behind it tells whether the device still works on it.
-        bool lookDue = false;
-        if (head->read && written == 1 && !head->looked && !replyComing.load() && keepAliveMessage.getSize() > 0)
-        {
-            const auto waited = juce::Time::getMillisecondCounter() - head->writtenAt;
-            bool readBehind = false;
-            for (auto& awaited : onWire)
-                readBehind = readBehind || (!awaited->written && awaited->read);
-            lookDue = waited >= C_readLookMilliseconds || (!head->live && readBehind);
-        }
-        if (lookDue)
-        {
-            head->looked = true;
-            guard.unlock();
-            bool sent = false;
-            {
-                const juce::ScopedLock sl(sendLock);
-                {
-                    const std::lock_guard<std::mutex> wire(wireLock);
-                    xaddLookLocked();
-                }
-                sent = active && xsendFrame(keepAliveMessage.getData(), (unsigned int) keepAliveMessage.getSize(), false);
-            }
-            if (!sent)
-                XcloseConnection();
-            guard.lock();
-            continue;
-        }
-
-        auto stepEnd = now + std::chrono::milliseconds(readStepMilliseconds);
-        if (head->headed)
-            stepEnd = juce::jmin(stepEnd, head->deadline);
-        const int step = (int) juce::jmax((long long) 0,
-                                          (long long) std::chrono::ceil<std::chrono::milliseconds>(stepEnd - now).count());
-        guard.unlock();
-        unsigned int frameLength = 0;
-        const int result = xreadStep(frame, frameLength, step);
-        guard.lock();
-        if (result < 0)
-            break; // the connection is closed: every request awaited on it has failed
-        if (result > 0)
-        {
-            replyComing = heldBytes > 0;
-            const auto* bytes = static_cast<const unsigned char*>(frame.getData());
-            if (XisNotificationFrame(bytes, (unsigned int) result))
-                notifications.add(juce::MemoryBlock(bytes, (size_t) result)); // sent of its own accord
-            else
-                xdispatchLocked(bytes, (unsigned int) result);
-            notifications.addArray(lookAnswers);
-            lookAnswers.clear();
-            wireChanged.notify_all();
-        }
-        // A frame begun while a request is first awaited gets its wait again from its ESC, and
-        // more as its bytes come at C_minimumFramePace.
-        for (auto& awaited : onWire)
-            if (awaited->written)
-            {
-                if (heldBytes > 0 && awaited->headed)
-                {
-                    const auto at = Clock::now();
-                    if (!awaited->frameBegun)
-                    {
-                        awaited->frameBegun = true;
-                        awaited->frameStart = at;
-                    }
-                    const auto paced = std::chrono::milliseconds((long long) heldBytes * 1000 / C_minimumFramePace);
-                    awaited->deadline = juce::jmax(awaited->deadline, awaited->frameStart
-                                                                          + std::chrono::milliseconds((long long) awaited->waitMilliseconds)
-                                                                          + paced);
-                }
-                break;
-            }
+        const juce::ScopedLock sl(sendLock);
+        // Another thread reads the connection: it is not made again under it.
+        sent = active && xsendFrame(keepAliveMessage.getData(), (unsigned int) keepAliveMessage.getSize(), false, nullptr,
+                                    false);
     }
-    readerActive = false;
-    guard.unlock();
-    wireChanged.notify_all();
+    if (!sent)
+        XcloseConnection();
+    return sent;
+}
+
+void XTCPKaltorClientConnection::XgiveUp()
+{
+    XcloseConnection();
 }
 
 XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const void* data, unsigned int length,
@@ -949,87 +780,47 @@ XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const
                                                                           bool tryOnly)
 {
     replyLength = 0;
-    auto me = std::make_shared<XOnWire>();
-    me->read = XkindOf(data, length) == XExchangeKind::read;
-    me->separator = !me->read && commandIs(static_cast<const unsigned char*>(data), length, "KeepAlive");
-    me->requestID = XframeMessageID(data, length);
-    me->reply = &reply;
-    me->replyLength = &replyLength;
-    me->waitMilliseconds = waitMilliseconds;
-    if (me->read)
-        me->request = juce::MemoryBlock(data, length);
-
-    auto refuse = [&](bool notWritten) {
+    auto refuse = [&](bool mayGoAgain) {
         if (unwritten != nullptr)
-            *unwritten = notWritten;
+            *unwritten = mayGoAgain;
         return Exchange::failed;
     };
-
-    // Its turn: the request is written as soon as the connection takes it (xadmissibleLocked)
-    // and no request that came before it may go.
-    std::unique_lock<std::mutex> guard(wireLock);
+    auto handOn = [&] {
+        std::vector<std::vector<unsigned char>> frames;
+        line.XtakePassOn(frames);
+        for (auto& frame : frames)
+            notifications.add(juce::MemoryBlock(frame.data(), frame.size()));
+    };
     if (!active)
     {
-        guard.unlock();
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Connection already inactive. Waiting for cleanup");
         return refuse(true);
     }
-    onWire.push_back(me);
-    for (;;)
-    {
-        if (me->state != Exchange::busy)
-        {
-            // Withdrawn for a write, or the connection closed, before it was written.
-            const auto outcome = me->state;
-            guard.unlock();
-            return outcome == Exchange::cut ? Exchange::cut : refuse(true);
-        }
-        bool first = xadmissibleLocked(*me);
-        for (auto& waiting : onWire)
-        {
-            if (waiting == me)
-                break;
-            if (!waiting->written && xadmissibleLocked(*waiting))
-                first = false;
-        }
-        if (first)
-        {
-            bool nothingAwaited = true;
-            for (auto& awaited : onWire)
-                nothingAwaited = nothingAwaited && !awaited->written;
-            // A reader at the end of its part lets it go in a moment.
-            if (!(nothingAwaited && readerActive))
-                break;
-        }
-        else if (xnoReaderForLocked(*me))
-        {
-            // What holds it up was withdrawn or is a look: nobody else reads for it.
-            readerActive = true;
-            guard.unlock();
-            xreadFor([this, me] { return me->state != Exchange::busy || xadmissibleLocked(*me); }, notifications);
-            guard.lock();
-            continue;
-        }
-        if (tryOnly)
-        {
-            xfinishLocked(me, Exchange::busy);
-            return Exchange::busy;
-        }
-        wireChanged.wait(guard);
-    }
-    bool clear = true;
-    for (auto& awaited : onWire)
-        clear = clear && !awaited->written;
-    // On a connection with nothing awaited, this thread is its reader from now on.
-    if (clear)
-        readerActive = true;
-    guard.unlock();
 
-    bool sent = false, withdrawn = false;
+    // Its turn: the line gives it as soon as the connection takes it and no request asked before
+    // it may go; meanwhile this thread may read for the requests awaited.
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    auto ticket = line.XaskTurn(xlineKindOf(data, length), bytes, length, waitMilliseconds, tryOnly);
+    if (!line.XisMyTurn(ticket))
+    {
+        handOn();
+        const auto outcome = line.XoutcomeOf(ticket);
+        if (outcome == XRequestLine::XOutcome::cut)
+            return Exchange::cut;
+        if (tryOnly && outcome == XRequestLine::XOutcome::unwritten && active)
+            return Exchange::busy;
+        return refuse(outcome == XRequestLine::XOutcome::unwritten);
+    }
+
+    bool sent = false, anyByte = false;
     {
         const juce::ScopedLock sl(sendLock);
+        // Nothing awaited and nobody reading: this thread alone uses the socket until its write
+        // is done, so that what came before the write is dropped and an ended connection made
+        // again without a reader under it.
+        const bool alone = line.XisClear();
         bool ready = active.load();
-        if (ready && clear)
+        if (ready && alone)
         {
             // Dropped immediately before the write, with nothing else awaited: nothing can be
             // read between the two, and a reply cannot arrive before its request.
@@ -1044,106 +835,44 @@ XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const
             data = newest.getData();
             length = (unsigned int) newest.getSize();
         }
-        std::shared_ptr<XOnWire> look;
-        if (ready)
-        {
-            const std::lock_guard<std::mutex> wire(wireLock);
-            withdrawn = me->state != Exchange::busy;
-            if (!withdrawn)
-            {
-                // Behind a read, a keep-alive goes first: its answer tells the read's reply from
-                // this request's. A keep-alive sent before may have been dropped with the read.
-                std::shared_ptr<XOnWire> readAhead;
-                for (auto& awaited : onWire)
-                    if (awaited->written && awaited->read)
-                        readAhead = awaited;
-                if (readAhead != nullptr && !me->separator && keepAliveMessage.getSize() > 0)
-                {
-                    readAhead->looked = true;
-                    look = xaddLookLocked();
-                }
-                for (auto at = onWire.begin(); at != onWire.end(); ++at)
-                    if (*at == me)
-                    {
-                        onWire.erase(at);
-                        break;
-                    }
-                auto at = onWire.begin();
-                while (at != onWire.end() && (*at)->written)
-                    ++at;
-                onWire.insert(at, me);
-                me->written = true;
-                me->writtenAt = juce::jmax((juce::uint32) 1, juce::Time::getMillisecondCounter());
-                xheadLocked();
-            }
-            else
-            {
-                onWire.erase(std::remove(onWire.begin(), onWire.end(), me), onWire.end());
-                if (clear)
-                    readerActive = false;
-                xheadLocked();
-            }
-        }
-        if (withdrawn)
-        {
-            // Withdrawn for a write between its turn and its write: nothing of it went on the
-            // wire, and the connection stays for the write.
-            wireChanged.notify_all();
-            return me->state == Exchange::cut ? Exchange::cut : refuse(true);
-        }
-        if (look != nullptr)
-            ready = xsendFrame(keepAliveMessage.getData(), (unsigned int) keepAliveMessage.getSize(), false);
-        sent = ready && xsendFrame(data, length, false);
+        sent = ready && xsendFrame(data, length, false, nullptr, alone, &anyByte);
     }
+    line.XwriteEnded(ticket, sent, anyByte);
     if (!sent)
     {
-        {
-            const std::lock_guard<std::mutex> wire(wireLock);
-            if (clear)
-                readerActive = false;
-            xfinishLocked(me, Exchange::failed);
-        }
         XcloseConnection();
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
-        return refuse(false);
+        handOn();
+        const auto outcome = line.XoutcomeOf(ticket);
+        return refuse(outcome == XRequestLine::XOutcome::unwritten || outcome == XRequestLine::XOutcome::owed);
     }
 
-    guard.lock();
-    for (;;)
+    std::vector<unsigned char> answer;
+    const auto outcome = line.XawaitReply(ticket, answer);
+    handOn();
+    switch (outcome)
     {
-        if (me->state != Exchange::busy)
-            break;
-        if (!readerActive || clear)
-        {
-            readerActive = true;
-            clear = false;
-            guard.unlock();
-            try
-            {
-                xreadFor([me] { return me->state != Exchange::busy; }, notifications);
-            }
-            catch (const std::exception&)
-            {
-                XcloseConnection();
-                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Read Exception: Abort Read!");
-            }
-            guard.lock();
-            if (me->state == Exchange::busy && !active)
-                me->state = Exchange::unanswered;
-            continue;
-        }
-        wireChanged.wait(guard);
+        case XRequestLine::XOutcome::replied:
+            if (reply.getSize() < answer.size())
+                reply.setSize(answer.size(), false);
+            if (!answer.empty())
+                std::memcpy(reply.getData(), answer.data(), answer.size());
+            replyLength = (unsigned int) answer.size();
+            return Exchange::replied;
+        case XRequestLine::XOutcome::dropped: return Exchange::dropped;
+        case XRequestLine::XOutcome::cut: return Exchange::cut;
+        case XRequestLine::XOutcome::timedOut: return Exchange::unanswered;
+        // A value whose answer never came goes again with its newest value on the next connection.
+        case XRequestLine::XOutcome::owed: return refuse(true);
+        case XRequestLine::XOutcome::unwritten: return refuse(true);
+        // Written whole; the connection ended before its answer.
+        case XRequestLine::XOutcome::failed: return Exchange::lost;
+        case XRequestLine::XOutcome::waiting:
+        case XRequestLine::XOutcome::stopped: break;
     }
-    const auto outcome = me->state;
-    for (auto at = onWire.begin(); at != onWire.end(); ++at)
-        if (*at == me && !me->written)
-        {
-            onWire.erase(at);
-            break;
-        }
-    guard.unlock();
-    return outcome;
+    return refuse(false);
 }
+
 
 // ---------------------------------------------------------------- reading
 
@@ -1251,10 +980,7 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
             {
                 // The held bytes start with ESC: a frame has begun, and all of them are its own.
                 if (!frameBegun)
-                {
                     frameStart = now;
-                    replyComing = true; // a read whose reply comes is never cut
-                }
                 frameBegun = true;
                 const auto paced = std::chrono::milliseconds((long long) heldBytes * 1000 / C_minimumFramePace);
                 deadline = juce::jmax(deadline, frameStart + wait + paced);

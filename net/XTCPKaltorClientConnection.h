@@ -20,8 +20,9 @@
 #include "net/XDeliveryGate.h"
 #include "net/XKaltorProtocolListener.h"
 #include "net/XNetworkThread.h"
+#include "net/XRequestLine.h"
 
-class XTCPKaltorClientConnection : public XNetworkThread
+class XTCPKaltorClientConnection : public XNetworkThread, private XRequestLine::XWire
 {
 public:
     /** The way to a listener (the pool that created the connection): the listener closes it
@@ -56,32 +57,26 @@ public:
         Any thread. */
     bool XsendMessageAndTakeAnswer(const void* data, unsigned int length, juce::MemoryBlock& answer,
                                    unsigned int& answerLength, unsigned int waitMilliseconds, bool* unwritten = nullptr);
-    /** One exchange: writes the frame and waits for its reply, the first frame from ESC to CR
-        after it that answers it, into reply (grown when too small). What the device sent before
-        the write on a connection with nothing else awaited (bytes held from an earlier read and
-        bytes waiting on the socket) is no reply to it and is dropped just before the write, with
-        one log line. When the request names a message ID, a frame that names another is not its
-        reply either: it is dropped and the wait goes on. The wait is at most waitMilliseconds by
-        the clock from the moment the request is the first awaited on the connection; a reply
-        whose ESC came within them gets them again from its ESC, and one second more for every
-        C_minimumFramePace bytes of it that have come. Returns the reply's length (also in
-        replyLength), or -1; a failed write or a missing reply closes the connection. A frame
+    /** One exchange on the connection's request line (XRequestLine): writes the frame when the
+        line gives it its turn and waits for its reply, the frame that names it (or, when nothing
+        else awaited could take it, a bare "Ok" or "Error"), into reply (grown when too small).
+        What the device sent before the write on a connection with nothing else awaited is no
+        reply to it and is dropped just before the write, with one log line. A read holds no
+        other request up: a write or a command is written behind it on the same connection, and
+        each reply goes to the request it names (XfitReply); a device found answering out of turn
+        is served one request at a time from then on. The wait is at most waitMilliseconds by
+        the clock from the moment the request is the first awaited; a reply whose ESC came within
+        them gets them again from its ESC, and one second more for every C_minimumFramePace bytes
+        of it that have come. Returns the reply's length (also in replyLength), or -1; a failed
+        write or a missing reply closes the connection, and every request on it ends. A frame
         that cannot be a reply (a value update the device sends of its own accord) arriving
         meanwhile goes to the listeners once the exchange has ended, and the wait goes on.
-        Refused with -1 on an asynchronous connection. unwritten as for XsendMessage. Any thread.
-
-        A read (XkindOf) waiting for its reply holds no other request up: a write, a command or
-        a keep-alive is written behind it on the same connection, one at a time. The device
-        answers in turn, so each reply is known by its place: a request written behind a read
-        has the keep-alive frame written between the two (once per read), whose answer names
-        itself ("KeepAlive"): a frame before it is the read's, one after it the later request's.
-        The keep-alive answered while the read waits tells that the device dropped the read: the
-        read ends with -1 and dropped set (when given), without a line, to be asked again at
-        once. A read that has waited C_readLookMilliseconds with nothing behind it has the
-        keep-alive sent behind it, once, to find out. Without a keep-alive frame a read's reply
-        is told by the targets it names (a segment's target, or the file information targets of
-        "GetFileInfo"). A read goes on a connection only when nothing else is awaited on it.
-        cut: the read was withdrawn for a write (XcutRead). */
+        Refused with -1 on an asynchronous connection. unwritten (when given): the request may
+        go on a new connection: nothing of it was written, or it sets a value outright whose
+        answer was lost with the connection (it goes again with its newest value). A read the
+        device dropped (the look behind it answered first, or its reply could not be told from
+        another's) ends with -1 and dropped set, without a line, to be asked again. cut: the
+        read was withdrawn for a write (XcutRead). Any thread. */
     int XsendMessageAndGetReply(const void* data, unsigned int length, juce::MemoryBlock& reply,
                                 unsigned int& replyLength, unsigned int waitMilliseconds, bool* unwritten = nullptr,
                                 bool* cut = nullptr, bool* dropped = nullptr);
@@ -120,7 +115,14 @@ public:
     static constexpr juce::uint32 C_readYieldMilliseconds = 200;
     /** How long a read waits with nothing behind it before the keep-alive is sent behind it: a
         device that answers the keep-alive and not the read has dropped the read. */
-    static constexpr juce::uint32 C_readLookMilliseconds = 1000;
+    static constexpr juce::uint32 C_readLookMilliseconds = XRequestLine::C_lookMilliseconds;
+    /** The family's part of the request line: how a frame stands to a request (both from ESC to
+        CR). A read is named by a reply segment's target (a Get's targets, "GetFileInfo"'s file
+        information targets, a Download's target), a keep-alive by "KeepAlive", a request with a
+        message ID by that ID, a command by a frame of its own word; a bare "Ok" or any "Error"
+        could be any request's. Trusts no length. */
+    static XRequestLine::XFit XfitReply(const unsigned char* request, size_t requestLength, const unsigned char* frame,
+                                        size_t frameLength);
 
     /** Adds a listener's gate unless it is there already; the connection shares it. */
     void XaddListener(ListenerGate* listener);
@@ -217,8 +219,12 @@ private:
     /** The connection lost while reading: logged, its held bytes dropped and it closed; -1, as a
         read that failed returns. Called by the thread that reads the socket. */
     int xdropLostConnection();
-    /** XsendMessage; checkEnd false when the caller has just looked for the device's end. */
-    bool xsendFrame(const void* data, unsigned int length, bool checkEnd, bool* unwritten = nullptr);
+    /** XsendMessage; checkEnd false when the caller has just looked for the device's end.
+        mayReconnect: nobody else reads or awaits anything on the connection, so that a broken
+        connection may be made again for the frame (never under another thread's read). anyByte:
+        some of the frame reached a connection. */
+    bool xsendFrame(const void* data, unsigned int length, bool checkEnd, bool* unwritten = nullptr,
+                    bool mayReconnect = true, bool* anyByte = nullptr);
     /** How an exchange ended. */
     enum class Exchange
     {
@@ -227,31 +233,8 @@ private:
         failed,     ///< not written (or not whole), or the read failed; the connection is closed
         dropped,    ///< a read the device dropped: it answered the request behind it
         cut,        ///< a read withdrawn for a write (XcutRead)
+        lost,       ///< written whole; the connection ended before its answer
         busy        ///< not admitted at once (a try only): another request is awaited
-    };
-    /** A request written on the connection and awaited, or waiting for its turn on it. Under
-        wireLock. */
-    struct XOnWire
-    {
-        bool read = false;      ///< a read: its reply names its targets
-        bool live = true;       ///< its caller waits for it (false: withdrawn, or a keep-alive look)
-        bool look = false;      ///< the keep-alive sent behind a read to find out whether it was dropped
-        bool separator = false; ///< a keep-alive: its answer is told by its own command word
-        bool looked = false;    ///< a read that has had its look
-        bool written = false;   ///< on the wire (else waiting for its turn)
-        Exchange state = Exchange::busy; ///< busy while awaited
-        long long requestID = 0;
-        juce::MemoryBlock request;                  ///< a read's frame, for its targets
-        std::vector<long long> keys;                ///< a read's targets, found when first needed
-        bool keysFound = false;
-        juce::MemoryBlock* reply = nullptr;         ///< the caller's block
-        unsigned int* replyLength = nullptr;
-        unsigned int waitMilliseconds = 0;
-        juce::uint32 writtenAt = 0;                 ///< millisecond counter at its write
-        std::chrono::steady_clock::time_point deadline {}; ///< set once it is first awaited
-        bool headed = false;                        ///< it has been first awaited
-        bool frameBegun = false;                    ///< a reply's ESC came while it was first
-        std::chrono::steady_clock::time_point frameStart {};
     };
     /** The exchange of XsendMessageAndGetReply and XsendMessageAndTakeAnswer: frames that cannot
         be a reply are collected in notifications for the caller to hand on once it has ended.
@@ -259,35 +242,33 @@ private:
     Exchange xexchange(const void* data, unsigned int length, juce::MemoryBlock& reply, unsigned int& replyLength,
                        unsigned int waitMilliseconds, bool* unwritten, juce::Array<juce::MemoryBlock>& notifications,
                        bool tryOnly = false);
-    /** Under wireLock: the request may be written now. */
-    bool xadmissibleLocked(const XOnWire& request) const;
-    /** Under wireLock: what is awaited is only withdrawn reads and looks, nobody reads for them,
-        and the request waits behind them. */
-    bool xnoReaderForLocked(const XOnWire& request) const;
-    /** Reads frames for whatever is awaited on the connection, the calling thread holding the
-        reader's part (readerActive), until done() (asked under wireLock) or the connection
-        closes. Each frame goes to the request it answers (xdispatchLocked). */
-    void xreadFor(const std::function<bool()>& done, juce::Array<juce::MemoryBlock>& notifications);
-    /** Under wireLock: the frame goes to the request it answers; requests before that one were
-        dropped by the device. */
-    void xdispatchLocked(const unsigned char* frame, unsigned int length);
-    /** Under wireLock: a keep-alive look awaited by nobody, written after the requests on the
-        wire (the caller writes its frame). */
-    std::shared_ptr<XOnWire> xaddLookLocked();
     /** The receive block has room for more of the frame at its front (grown up to
         C_maximumFrameLength); false when the frame is beyond it, which closes the connection. */
     bool xroomForFrame();
-    /** Under wireLock: the first awaited request (after a removal) starts its wait. */
-    void xheadLocked();
-    /** Under wireLock: the request leaves the wire with the outcome; its caller is woken. */
-    void xfinishLocked(std::shared_ptr<XOnWire> request, Exchange outcome); // a copy: it may be the wire's own entry
-    /** One step of the reader: a complete frame into frame (its length), 0 when none came within
-        the step, -1 when the connection was lost. */
-    int xreadStep(juce::MemoryBlock& frame, unsigned int& frameLength, int stepMilliseconds);
+    /** The request line's wire (XRequestLine::XWire), on the thread holding the line's reader's
+        part: one read of the socket, every complete frame handed to the line (value updates
+        passed on for the listeners); the bytes held of a frame not yet whole, or -1 when the
+        connection was lost (it is closed then). */
+    long long XreadStep(int milliseconds) override;
+    /** The keep-alive frame written behind a read left alone (none without a keep-alive frame);
+        the connection is not made again under the reader. */
+    bool XwriteLook(const unsigned char* read, size_t readLength, std::vector<unsigned char>& look) override;
+    /** A reply wait ran out: the connection is closed. */
+    void XgiveUp() override;
+    /** The device in log lines: device ID, an at sign, IP address, ":" and port. */
+    static std::string destinationOf(unsigned long long deviceID, const juce::String& ipAddress, int port)
+    {
+        return (juce::String(deviceID) + "@" + ipAddress + ":" + juce::String(port)).toStdString();
+    }
+    /** A frame read goes to the line, or is passed on when the device sent it of its own accord. */
+    void xhandFrameToLine(const juce::MemoryBlock& frame, unsigned int length);
+    /** How the line treats the request: a read, a value set outright ("Set"/"SetStr" of a
+        parameter), the keep-alive, or a command (anything else, a device setting among them). */
+    static XRequestLine::XKind xlineKindOf(const void* frame, unsigned int length);
     /** The targets a read's reply names: its request's segment targets, and for "GetFileInfo"
         the file information targets. */
-    static void xfindKeys(XOnWire& request);
-    /** The target keys of a frame's segments. */
+    static std::vector<long long> xreadKeys(const unsigned char* read, unsigned int length);
+    /** The target keys of a frame's segments, but the system's answer targets ("/Int/..."). */
     static std::vector<long long> xframeKeys(const unsigned char* frame, unsigned int length);
     /** Hands collected frames to the listeners; no lock held. */
     void xnotifyCollected(const juce::Array<juce::MemoryBlock>& notifications);
@@ -325,21 +306,12 @@ private:
     /** Guards the socket pointer against xwakeUp and XcloseConnection while the reader of a
         request connection waits on it without sendLock (writers behind it take sendLock). */
     juce::CriticalSection socketLock;
-    /** A byte of the reply to the first request awaited has come: a read is not withdrawn then. */
-    std::atomic<bool> replyComing { false };
-
-    /** Guards onWire, readerActive and every XOnWire; innermost (no other lock is taken under it). */
-    std::mutex wireLock;
-    /** Woken whenever a request is admitted, answered, dropped, withdrawn or fails, and when the
-        reader's part is let go. */
-    std::condition_variable wireChanged;
-    /** Requests awaited on the connection in the order written (at most a read, then one other
-        request), then those waiting for their turn. Under wireLock. */
-    std::deque<std::shared_ptr<XOnWire>> onWire;
-    /** A thread reads the socket for the awaited requests. Under wireLock. */
-    bool readerActive = false;
-    /** Answers to looks, for the listeners: the reader hands them on. Under wireLock. */
-    juce::Array<juce::MemoryBlock> lookAnswers;
+    /** The requests waiting for their turn on the connection and those awaited on it; its own
+        lock is innermost (taken under sendLock and socketLock, never the other way round). */
+    XRequestLine line { &XTCPKaltorClientConnection::XfitReply, destinationOf(deviceID, ipAddress, port),
+                        C_minimumFramePace };
+    /** The frame block of the line's reader's part. */
+    juce::MemoryBlock readerFrame { C_receiveBlockSize };
 
     /** The socket blocks in reads for at most one read step (set at connect); under sendLock. */
     bool blockingReads = false;

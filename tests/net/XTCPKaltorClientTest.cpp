@@ -577,7 +577,7 @@ TEST_F(XTCPKaltorClientTest, ARefusedConnectHoldsNothingOff)
 TEST_F(XTCPKaltorClientTest, ReplyIsCutFromEscToCrAndWhatFollowsItIsNoLaterReply)
 {
     DevicePeer device;
-    const std::string big = frame("Ok", "/Dev/Data:" + std::string(200000, 'x'));
+    const std::string big = frame("Ok", "/C:" + std::string(200000, 'x')); // names what it answers
     device.setResponder([&](const std::string&, int index) -> std::vector<std::string> {
         switch (index)
         {
