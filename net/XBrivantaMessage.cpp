@@ -485,45 +485,91 @@ void XBrivantaMessage::XloadSystemDeviceSourceID()
         std::memset(sourceIDField, 0, C_deviceIDBytes);
 }
 
-bool XBrivantaMessage::XanswersRequest(const unsigned char* request, size_t requestLength, const unsigned char* frame,
-                                       size_t frameLength)
+XRequestLine::XFit XBrivantaMessage::XanswersRequest(const unsigned char* request, size_t requestLength,
+                                                    const unsigned char* frame, size_t frameLength)
 {
-    constexpr size_t readRecord = 14, writeRecord = 18;
+    using Fit = XRequestLine::XFit;
+    constexpr size_t readRecord = 14, writeRecord = 18, valueBytes = 4, countBytes = 2;
     if (request == nullptr || frame == nullptr || requestLength < C_emptyFrameBytes || frameLength < C_emptyFrameBytes)
-        return false;
+        return Fit::fitsNot;
     const unsigned char requestType = request[C_payloadTypeOffset];
     const unsigned char type = frame[C_payloadTypeOffset];
     const bool bare = frameLength == C_emptyFrameBytes;
-    const bool refused = bare && frame[C_payloadTypeOffset + 1] != 0;
+    const bool refused = bare && frame[C_resultCodeOffset] != 0;
+    // The same parameter record, its write flag (bit 15 of the permanent ID) aside.
+    auto sameRecord = [](const unsigned char* asked, const unsigned char* told) {
+        for (size_t at = 0; at < readRecord; ++at)
+            if (at == 9 ? (asked[at] & 0x7F) != (told[at] & 0x7F) : asked[at] != told[at])
+                return false;
+        return true;
+    };
     switch (requestType)
     {
         case 0:
         {
             if (type != 0)
-                return false;
-            if (requestLength >= C_emptyFrameBytes + writeRecord)
-                return bare; // a write is acknowledged by a frame without payload
-            if (requestLength < C_emptyFrameBytes + readRecord)
-                return false;
+                return Fit::fitsNot;
             if (refused)
-                return true;
-            if (frameLength < C_emptyFrameBytes + writeRecord)
-                return false;
-            // The record the reply carries is the one asked, its write flag (bit 15 of the
-            // permanent ID) aside.
-            const unsigned char* asked = request + C_payloadOffset;
-            const unsigned char* told = frame + C_payloadOffset;
-            for (size_t at = 0; at < readRecord; ++at)
-                if ((at == 9 ? (asked[at] & 0x7F) != (told[at] & 0x7F) : asked[at] != told[at]))
-                    return false;
-            return true;
+                return Fit::couldBe; // an error without a name: a read's or a write's
+            if (requestLength >= C_emptyFrameBytes + writeRecord)
+                return bare ? Fit::names : Fit::fitsNot;
+            if (requestLength < C_emptyFrameBytes + readRecord || frameLength < C_emptyFrameBytes + writeRecord)
+                return Fit::fitsNot;
+            return sameRecord(request + C_payloadOffset, frame + C_payloadOffset) ? Fit::names : Fit::fitsNot;
         }
         case 2:
-            return type == 2 || (type == 0 && refused);
+        {
+            if (type == 0 && refused)
+                return Fit::couldBe;
+            if (type != 2 || requestLength < C_emptyFrameBytes + countBytes || frameLength < C_emptyFrameBytes + countBytes)
+                return Fit::fitsNot;
+            const unsigned char* asked = request + C_payloadOffset;
+            const unsigned char* told = frame + C_payloadOffset;
+            if (asked[0] != told[0] || asked[1] != told[1])
+                return Fit::fitsNot;
+            // Each record asked, within the bytes of both, stands in the reply in its place.
+            const size_t count = ((size_t) asked[0] << 8) | asked[1];
+            const size_t askedEnd = requestLength - 1, toldEnd = frameLength - 1; // before the end byte
+            for (size_t at = 0; at < count; ++at)
+            {
+                const size_t askedAt = C_payloadOffset + countBytes + at * readRecord;
+                const size_t toldAt = C_payloadOffset + countBytes + at * (readRecord + valueBytes);
+                if (askedAt + readRecord > askedEnd || toldAt + readRecord > toldEnd)
+                    break;
+                if (!sameRecord(request + askedAt, frame + toldAt))
+                    return Fit::fitsNot;
+            }
+            return Fit::names;
+        }
         case 1:
         case 3:
-            return type == 1 || type == 3;
+        {
+            if (type != 1 && type != 3)
+                return Fit::fitsNot;
+            constexpr size_t commandEnd = C_payloadOffset + 2;
+            if (requestLength < commandEnd + 1 || frameLength < commandEnd + 1)
+                return Fit::couldBe;
+            const bool same = (request[C_payloadOffset] & 0x7F) == (frame[C_payloadOffset] & 0x7F)
+                              && request[C_payloadOffset + 1] == frame[C_payloadOffset + 1];
+            return same ? Fit::names : Fit::couldBe;
+        }
         default:
-            return false;
+            return Fit::fitsNot;
     }
+}
+
+bool XBrivantaMessage::XbeginsBrokenFrame(const unsigned char* bytes, size_t held, size_t bound)
+{
+    if (bytes == nullptr || held < 3 || bytes[0] != C_startByte)
+        return false;
+    juce::uint64 length = ((juce::uint64) bytes[1] << 8) | bytes[2];
+    if (length == C_extendedLengthMark)
+    {
+        if (held < (size_t) C_extendedLengthOffset + 4)
+            return false;
+        length = XreadUInt32(bytes + C_extendedLengthOffset);
+    }
+    if (length < C_headerLength || length + 2 > bound)
+        return true;
+    return held >= length + 2 && bytes[length + 1] != C_endByte;
 }

@@ -7,6 +7,8 @@
 // pointers). A message is used by one thread at a time.
 
 #include <juce_core/juce_core.h>
+
+#include "net/XRequestLine.h"
 #include <cstdint>
 #include <memory>
 
@@ -100,19 +102,26 @@ public:
     /** Result code (offset 18); 0 (log) for L of 17 or less. */
     static unsigned char XgetResultCode(void* frame, unsigned short length);
 
-    /** True when the received frame (frameLength bytes, cut by its length field) names the
-        request (its first requestLength bytes) as what it answers, by what each carries:
-        - a single-parameter read (payload type 0, one 14-byte record): a type-0 frame carrying
-          the same record (the write flag aside) with its value, or a type-0 frame without
-          payload whose result code is an error;
-        - a single-parameter write (type 0, one 18-byte record): a type-0 frame without payload;
-        - a multi-read (type 2): a type-2 frame, or a type-0 frame without payload whose result
-          code is an error;
-        - a CPU request (types 1 and 3): a CPU frame (type 1 or 3).
-        A frame without payload and an error code names a read or a write alike: the first of
-        them awaited takes it. */
-    static bool XanswersRequest(const unsigned char* request, size_t requestLength, const unsigned char* frame,
-                                size_t frameLength);
+    /** How the received frame (frameLength bytes, cut by its length field) stands to the
+        request (its first requestLength bytes) awaited on the connection, by what each carries:
+        - a single-parameter read (payload type 0, one 14-byte record) is named by a type-0 frame
+          carrying the same record (the write flag aside) with its value;
+        - a single-parameter write (type 0, one 18-byte record) by a type-0 frame without
+          payload whose result code is 0;
+        - a multi-read (type 2) by a type-2 frame carrying the records asked, in order (those
+          within the kept bytes of both);
+        - a CPU request (types 1 and 3) by a CPU frame with its command word (bit 15 aside).
+        A type-0 frame without payload and an error code could be a read's, a write's or a
+        multi-read's; a CPU frame with another command word could be any CPU request's. Every
+        other frame fits not. Reads no byte beyond the lengths given. */
+    static XRequestLine::XFit XanswersRequest(const unsigned char* request, size_t requestLength,
+                                              const unsigned char* frame, size_t frameLength);
+
+    /** True when the bytes held (held of them) begin a frame that cannot be a reply of at most
+        bound bytes: its length field (L, or E of an extended frame) below the header's 18 or
+        beyond bound - 2, or its end byte not where that length puts it. False while the bytes do
+        not tell yet, and for bytes that begin no frame. */
+    static bool XbeginsBrokenFrame(const unsigned char* bytes, size_t held, size_t bound);
 
     /** Copies the MAC of C_systemDevice into the source-ID field; six zero bytes without it. */
     void XloadSystemDeviceSourceID();

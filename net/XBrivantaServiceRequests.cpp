@@ -49,7 +49,7 @@ size_t clockLook(const unsigned char* read, size_t readLength, unsigned char* lo
 
 /** How the device's replies are cut and told from one another, and the look behind a read. */
 const XFramedReplies C_framedReplies { &XTCPProcessor::XcutBrivantaFrame, &XBrivantaMessage::XanswersRequest,
-                                       &clockLook };
+                                       &XBrivantaMessage::XbeginsBrokenFrame, &clockLook };
 
 /** Step of the caller's pauses: short enough to notice a stop request at once. */
 constexpr int C_pauseStepMilliseconds = 20;

@@ -70,6 +70,7 @@ XTCPClientConnection::~XTCPClientConnection()
 bool XTCPClientConnection::xconnect()
 {
     carriedFrame = false;
+    ++socketGeneration;
     if (!XDeviceAbsenceWatch::XconnectWatched(absenceOwner.load(), ipAddress, port,
                                               [this] { return socket->connect(ipAddress, port, C_connectMilliseconds); }))
         return false;
@@ -85,16 +86,15 @@ void XTCPClientConnection::XcloseConnection()
         const juce::ScopedLock socketGuard(socketLock);
         socket.reset();
     }
-    // Nothing awaited on the socket can be answered now; those waiting for their turn go on a
-    // new connection.
-    {
-        const std::lock_guard<std::mutex> wireGuard(wireLock);
-        while (!onWire.empty())
-            xfinishLocked(onWire.front(), XOutcome::failed);
-        while (!line.empty())
-            xfinishLocked(line.front(), XOutcome::unwritten);
-    }
-    wireChanged.notify_all();
+    // Nothing awaited on the socket can be answered now: every framed request on it ends.
+    if (auto* framed = xline())
+        framed->XendConnection();
+}
+
+void XTCPClientConnection::XstopLine()
+{
+    if (auto* framed = xline())
+        framed->Xstop();
 }
 
 bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* unwritten)
@@ -159,274 +159,162 @@ bool XTCPClientConnection::XsendBesideReplyWait(const void* data, unsigned int l
 
 namespace
 {
-/** One step of the framed reader: a reply that comes is taken within it, and a withdrawn reader
-    hands its part on within it. */
-constexpr int C_readStepMilliseconds = 50;
-/** Longest sleep of a framed request waiting for its turn or its reply between two wake-ups:
-    only a bound, so that a stop request of the thread is seen. */
-constexpr auto C_wireWaitBound = std::chrono::milliseconds(50);
+/** Longest single read of the reader's part. */
 constexpr size_t C_readChunk = 4096;
+
+XRequestLine::XKind xlineKind(XTCPClientConnection::XExchangeKind kind)
+{
+    switch (kind)
+    {
+        case XTCPClientConnection::XExchangeKind::read: return XRequestLine::XKind::read;
+        case XTCPClientConnection::XExchangeKind::write: return XRequestLine::XKind::value;
+        default: return XRequestLine::XKind::command;
+    }
+}
+
+XTCPClientConnection::XOutcome xoutcome(XRequestLine::XOutcome outcome)
+{
+    using Line = XRequestLine::XOutcome;
+    using Outcome = XTCPClientConnection::XOutcome;
+    switch (outcome)
+    {
+        case Line::replied: return Outcome::replied;
+        case Line::dropped: return Outcome::dropped;
+        case Line::cut: return Outcome::cut;
+        case Line::unwritten: return Outcome::unwritten;
+        case Line::owed: return Outcome::owed;
+        default: return Outcome::failed;
+    }
+}
 } // namespace
 
-bool XTCPClientConnection::xadmissibleLocked(const std::shared_ptr<XAwaited>& request) const
+XRequestLine& XTCPClientConnection::xlineFor(const XFramedReplies& framedReplies)
 {
-    const bool read = request->kind == XExchangeKind::read;
-    for (const auto& admitted : onWire)
-        if ((admitted->kind == XExchangeKind::read) == read)
-            return false;
-    for (const auto& waiting : line)
+    const std::lock_guard<std::mutex> guard(lineLock);
+    if (requestLine == nullptr)
     {
-        if (waiting == request)
-            return true;
-        if ((waiting->kind == XExchangeKind::read) == read)
-            return false;
+        replies = &framedReplies;
+        requestLine = std::make_unique<XRequestLine>(framedReplies.fits, xkey(ipAddress, port).toStdString());
+        requestLine->XsetWire(*this);
+        if (!active)
+            requestLine->XendConnection(); // closed before: its requests go on a new connection
     }
-    return false;
+    return *requestLine;
 }
 
-void XTCPClientConnection::xfinishLocked(const std::shared_ptr<XAwaited>& request, XOutcome outcome)
+XRequestLine* XTCPClientConnection::xline()
 {
-    const auto keep = request; // it may be the deque's own entry
-    keep->outcome = outcome;
-    keep->reply = nullptr;
-    for (auto* queue : { &onWire, &line })
-        for (auto at = queue->begin(); at != queue->end(); ++at)
-            if (*at == keep)
-            {
-                queue->erase(at);
-                break;
-            }
-    xheadLocked();
+    const std::lock_guard<std::mutex> guard(lineLock);
+    return requestLine.get();
 }
 
-void XTCPClientConnection::xheadLocked()
+size_t XTCPClientConnection::xreplyBound()
 {
-    if (onWire.empty() || !onWire.front()->written || onWire.front()->headed)
-        return;
-    onWire.front()->headed = true;
-    onWire.front()->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(C_replyMilliseconds);
+    const std::lock_guard<std::mutex> guard(capacityLock);
+    return capacities.empty() ? C_shortReplyBound : juce::jmax(C_shortReplyBound, (size_t) *capacities.rbegin());
 }
 
-bool XTCPClientConnection::xwaitOnWire(std::unique_lock<std::mutex>& guard, const std::function<bool()>& done)
+long long XTCPClientConnection::XreadStep(int milliseconds)
 {
-    for (;;)
+    if (heldGeneration != socketGeneration.load())
     {
-        if (done())
-            return true;
-        if (juce::Thread::currentThreadShouldExit())
-            return false;
-        if (!readerActive && !onWire.empty() && onWire.front()->written)
-        {
-            // Nobody reads for what is awaited: this thread does, a step at a time, until its own
-            // wait ends; then another waiter takes the reader's part.
-            readerActive = true;
-            while (!done() && !juce::Thread::currentThreadShouldExit() && !onWire.empty() && onWire.front()->written)
-            {
-                const bool lookDue = xlookDueLocked();
-                guard.unlock();
-                if (lookDue)
-                    xwriteLook();
-                else
-                    xreadStep();
-                guard.lock();
-            }
-            readerActive = false;
-            wireChanged.notify_all();
-            continue;
-        }
-        wireChanged.wait_for(guard, C_wireWaitBound);
+        // Bytes held of the socket before it was connected again answer nothing on this one.
+        held.clear();
+        heldGeneration = socketGeneration.load();
     }
-}
-
-void XTCPClientConnection::xreadStep()
-{
     unsigned char chunk[C_readChunk];
     int count = -1;
     {
         const juce::ScopedLock socketGuard(socketLock);
         if (socket != nullptr && active)
-            count = XTCPSocketUtility::Xreceive(*socket, chunk, (int) sizeof(chunk), C_readStepMilliseconds);
+            count = XTCPSocketUtility::Xreceive(*socket, chunk, (int) sizeof(chunk), milliseconds);
     }
-    const XFramedReplies* replies = nullptr;
-    bool timedOut = false;
-    bool tooLong = false;
-    bool changed = false;
+    if (count < 0)
     {
-        const std::lock_guard<std::mutex> wireGuard(wireLock);
-        if (onWire.empty())
-            return;
-        replies = onWire.front()->replies;
-        if (count > 0)
+        if (active && carriedFrame)
+            xlog("XTCPClientConnection->XexchangeFramed: Connection to " + xkey(ipAddress, port) + " lost while reading");
+        else if (active)
+            xlog("XTCPClientConnection->XexchangeFramed: " + xkey(ipAddress, port)
+                 + " ended the connection as it was made; it is tried again at the next request");
+        XcloseConnection();
+        return -1;
+    }
+    if (count == 0)
+        return (long long) held.size();
+    idleMilliseconds = 0;
+    held.insert(held.end(), chunk, chunk + count);
+    auto* requestLine = xline();
+    const auto bound = xreplyBound();
+    for (;;)
+    {
+        juce::uint64 length = 0;
+        const XTCPFrameCut frame = replies->cut(held.data(), held.size(), length);
+        // A frame whose length field no reply can have (below the header, beyond every reply
+        // awaited, or not ended where it says) leaves the stream without a known next frame.
+        if (frame.tooLong || (replies->broken != nullptr && replies->broken(held.data(), held.size(), bound)))
         {
-            idleMilliseconds = 0;
-            held.insert(held.end(), chunk, chunk + count);
-            for (;;)
-            {
-                juce::uint64 length = 0;
-                const XTCPFrameCut frame = replies->cut(held.data(), held.size(), length);
-                if (frame.tooLong)
-                {
-                    tooLong = true;
-                    break;
-                }
-                if (frame.skip > 0)
-                {
-                    xlog("XTCPClientConnection->XexchangeFramed: Dropped " + juce::String((juce::int64) frame.skip)
-                         + " bytes that " + xkey(ipAddress, port) + " sent outside a frame");
-                    held.erase(held.begin(), held.begin() + (long) frame.skip);
-                    continue;
-                }
-                if (frame.frameSize == 0)
-                    break;
-                carriedFrame = true;
-                changed = true;
-                xdispatchLocked(held.data(), frame.frameSize);
-                held.erase(held.begin(), held.begin() + (long) frame.frameSize);
-            }
+            xlog("XTCPClientConnection->XexchangeFramed: " + xkey(ipAddress, port) + " sent a broken frame (length field "
+                 + juce::String((juce::int64) length) + "); the connection ends");
+            XcloseConnection();
+            return -1;
         }
-        timedOut = count >= 0 && !onWire.empty() && onWire.front()->headed
-                   && std::chrono::steady_clock::now() >= onWire.front()->deadline;
-    }
-    if (changed)
-        wireChanged.notify_all();
-    if (count >= 0 && !timedOut && !tooLong)
-        return;
-    if (timedOut)
-        xlog("XTCPClientConnection->XexchangeFramed: Timeout on waiting for remote reply from " + xkey(ipAddress, port));
-    else if (tooLong)
-        xlog("XTCPClientConnection->XexchangeFramed: " + xkey(ipAddress, port) + " announced a frame beyond the bound");
-    else if (active && carriedFrame)
-        xlog("XTCPClientConnection->XexchangeFramed: Connection to " + xkey(ipAddress, port) + " lost while reading");
-    else if (active)
-        xlog("XTCPClientConnection->XexchangeFramed: " + xkey(ipAddress, port)
-             + " ended the connection as it was made; it is tried again at the next request");
-    XcloseConnection();
-}
-
-void XTCPClientConnection::xdispatchLocked(const unsigned char* frame, size_t length)
-{
-    std::shared_ptr<XAwaited> answered;
-    int written = 0;
-    for (const auto& request : onWire)
-    {
-        if (!request->written)
+        if (frame.skip > 0)
+        {
+            xlog("XTCPClientConnection->XexchangeFramed: Dropped " + juce::String((juce::int64) frame.skip)
+                 + " bytes that " + xkey(ipAddress, port) + " sent outside a frame");
+            held.erase(held.begin(), held.begin() + (long) frame.skip);
+            continue;
+        }
+        if (frame.frameSize == 0)
             break;
-        ++written;
-        if (answered == nullptr
-            && request->replies->answers(request->request.data(), request->request.size(), frame, length))
-            answered = request;
+        carriedFrame = true;
+        const std::vector<unsigned char> whole(held.begin(), held.begin() + (long) frame.frameSize);
+        held.erase(held.begin(), held.begin() + (long) frame.frameSize);
+        if (requestLine != nullptr)
+            requestLine->XframeCame(whole.data(), whole.size());
     }
-    // A frame that names nothing is the only awaited request's by its place after it.
-    if (answered == nullptr && written == 1)
-        answered = onWire.front();
-    if (answered == nullptr)
-    {
-        xlog("XTCPClientConnection->XexchangeFramed: Dropped a frame of " + juce::String((juce::int64) length)
-             + " bytes that " + xkey(ipAddress, port) + " sent unasked");
-        return;
-    }
-    // The device answers in turn: what was written before the request answered was dropped.
-    while (!onWire.empty() && onWire.front() != answered)
-        xfinishLocked(onWire.front(), XOutcome::dropped);
-    if (answered->live && answered->reply != nullptr)
-    {
-        answered->replyLength = (unsigned int) juce::jmin(length, (size_t) answered->capacity);
-        std::memcpy(answered->reply, frame, answered->replyLength);
-    }
-    xfinishLocked(answered, XOutcome::replied);
+    return (long long) held.size();
 }
 
-bool XTCPClientConnection::xlookDueLocked() const
+bool XTCPClientConnection::XwriteLook(const unsigned char* read, size_t readLength, std::vector<unsigned char>& look)
 {
-    if (onWire.size() != 1 || !held.empty())
+    if (replies == nullptr || replies->look == nullptr)
         return false;
-    const auto& read = onWire.front();
-    if (read->kind != XExchangeKind::read || !read->written || !read->live || read->looked
-        || read->outcome != XOutcome::waiting || read->replies == nullptr || read->replies->look == nullptr
-        || juce::Time::getMillisecondCounter() - read->writtenAt < C_readLookMilliseconds)
+    look.assign(C_keptRequestBytes, 0);
+    const size_t length = replies->look(read, readLength, look.data(), look.size());
+    if (length == 0 || length > look.size())
         return false;
-    // A request about to go behind the read tells by its reply what the look would.
-    for (const auto& waiting : line)
-        if (waiting->kind != XExchangeKind::read)
-            return false;
+    look.resize(length);
+    const XTurnLock::ScopedLockType sending(sendLock);
+    if (!active || socket == nullptr)
+        return false;
+    if (!XTCPSocketUtility::XsendAll(*socket, look.data(), (unsigned int) look.size(), 3000))
+    {
+        XcloseConnection();
+        return false;
+    }
+    idleMilliseconds = 0;
     return true;
 }
 
-void XTCPClientConnection::xwriteLook()
+void XTCPClientConnection::XgiveUp()
 {
-    const XTurnLock::ScopedLockType sending(sendLock);
-    auto look = std::make_shared<XAwaited>();
-    {
-        const std::lock_guard<std::mutex> wireGuard(wireLock);
-        if (!active || socket == nullptr || !xlookDueLocked())
-            return;
-        const auto& read = onWire.front();
-        read->looked = true;
-        look->request.resize(C_keptRequestBytes);
-        const size_t length =
-            read->replies->look(read->request.data(), read->request.size(), look->request.data(), look->request.size());
-        if (length == 0 || length > look->request.size())
-            return;
-        look->request.resize(length);
-        look->live = false; // awaited by nobody: its reply is dropped when it comes
-        look->replies = read->replies;
-        onWire.push_back(look);
-    }
-    if (!XTCPSocketUtility::XsendAll(*socket, look->request.data(), (unsigned int) look->request.size(), 3000))
-    {
-        XcloseConnection();
-        return;
-    }
-    {
-        const std::lock_guard<std::mutex> wireGuard(wireLock);
-        if (look->outcome == XOutcome::waiting)
-        {
-            look->written = true;
-            look->writtenAt = juce::Time::getMillisecondCounter();
-            xheadLocked();
-        }
-    }
-    wireChanged.notify_all();
+    XcloseConnection();
 }
 
-bool XTCPClientConnection::xwriteFramed(const std::shared_ptr<XAwaited>& request, const void* message,
-                                        unsigned int length)
+bool XTCPClientConnection::xwriteFramed(const void* message, unsigned int length, bool& anyByte, bool& refusedAsMade)
 {
-    bool alone = false;
-    {
-        const std::lock_guard<std::mutex> wireGuard(wireLock);
-        // Written ones first, in the order written: this one goes behind them. It counts as
-        // written once it is whole on the socket, so that no reader starts on the socket before.
-        for (auto at = onWire.begin(); at != onWire.end(); ++at)
-            if (*at == request)
-            {
-                onWire.erase(at);
-                break;
-            }
-        auto behind = onWire.begin();
-        while (behind != onWire.end() && (*behind)->written)
-            ++behind;
-        alone = behind == onWire.begin() && !readerActive;
-        onWire.insert(behind, request);
-        if (alone)
-            held.clear(); // nothing is awaited: bytes held answer nothing
-    }
-    auto written = [&] {
-        {
-            const std::lock_guard<std::mutex> wireGuard(wireLock);
-            request->written = true;
-            request->writtenAt = juce::Time::getMillisecondCounter();
-            xheadLocked();
-        }
-        wireChanged.notify_all();
-        return true;
-    };
+    anyByte = false;
+    refusedAsMade = false;
     if (socket == nullptr)
         return false;
+    // Nothing awaited (and so nobody reading): whatever waits on the socket answers nothing
+    // written now.
+    const bool alone = !requestLine->XisAwaiting();
     bool ended = false;
     if (alone)
     {
-        // Nothing awaited: whatever waits on the socket answers nothing written now.
+        held.clear();
         char stale[C_drainChunk];
         const size_t dropped = XTCPSocketUtility::XdropWaiting(*socket, stale, sizeof(stale), ended);
         if (dropped > 0)
@@ -441,71 +329,65 @@ bool XTCPClientConnection::xwriteFramed(const std::shared_ptr<XAwaited>& request
     {
         // Ended before a frame came on it, the device refused it and would refuse another now;
         // behind a request still awaited, the connection cannot be replaced.
-        if (!carriedFrame)
+        refusedAsMade = !carriedFrame;
+        if (refusedAsMade)
             xlog("XTCPClientConnection->XexchangeFramed: " + xkey(ipAddress, port)
                  + " ended the connection as it was made; it is tried again at the next request");
         return false;
     }
     // Behind a request awaited, on this socket only: its reader waits on it. Alone, a
-    // connection the device closed after it carried frames is connected again; a new one that
-    // it ends before carrying one is not, until the caller's next try.
-    // Its reply is awaited next: the reader finds a reset as the connection was taken.
-    const bool sent = alone ? XTCPSocketUtility::XsendWithRetries(
-                                  "XTCPClientConnection", ipAddress, port, socket, carriedMessage, message, length,
-                                  [this] { return carriedFrame && xconnect(); }, [this] { XcloseConnection(); },
-                                  nullptr, true)
-                            : XTCPSocketUtility::XsendAll(*socket, message, length, 3000);
-    return sent && written();
+    // connection the device closed after it carried frames is connected again (a new request
+    // line's turn, as the device answers in turn until found otherwise); a new one that it ends
+    // before carrying one is not, until the caller's next try.
+    anyByte = true; // a send that fails may have left part of the frame on the wire
+    if (!alone)
+        return XTCPSocketUtility::XsendAll(*socket, message, length, 3000);
+    return XTCPSocketUtility::XsendWithRetries(
+        "XTCPClientConnection", ipAddress, port, socket, carriedMessage, message, length,
+        [this] {
+            if (!carriedFrame || !xconnect())
+                return false;
+            requestLine->XrenewConnection();
+            return true;
+        },
+        [this] { XcloseConnection(); }, nullptr, true);
 }
 
 int XTCPClientConnection::XexchangeFramed(const void* message, unsigned int messageLength, void* reply,
                                           unsigned int replyCapacity, XExchangeKind kind,
-                                          const XFramedReplies& replies, XOutcome& outcome)
+                                          const XFramedReplies& framedReplies, XOutcome& outcome)
 {
-    auto request = std::make_shared<XAwaited>();
-    request->kind = kind;
-    request->replies = &replies;
-    request->reply = static_cast<unsigned char*>(reply);
-    request->capacity = replyCapacity;
-    const auto* bytes = static_cast<const unsigned char*>(message);
-    request->request.assign(bytes, bytes + juce::jmin((size_t) messageLength, C_keptRequestBytes));
-
-    // Its turn: the line, until its kind has room on the wire.
+    auto& line = xlineFor(framedReplies);
+    // Its capacity bounds the frames the reader takes while it stands in the line.
+    struct XCounted
     {
-        std::unique_lock<std::mutex> guard(wireLock);
-        line.push_back(request);
-        const bool admitted = xwaitOnWire(guard, [&] {
-            return request->outcome != XOutcome::waiting || !active || xadmissibleLocked(request);
-        });
-        if (request->outcome != XOutcome::waiting)
+        XTCPClientConnection& connection;
+        std::multiset<unsigned int>::iterator at;
+        XCounted(XTCPClientConnection& owner, unsigned int capacity) : connection(owner)
         {
-            outcome = request->outcome;
-            return -1;
+            const std::lock_guard<std::mutex> guard(connection.capacityLock);
+            at = connection.capacities.insert(capacity);
         }
-        if (!admitted || !active)
+        ~XCounted()
         {
-            xfinishLocked(request, admitted ? XOutcome::unwritten : XOutcome::failed);
-            guard.unlock();
-            wireChanged.notify_all();
-            outcome = request->outcome;
-            return -1;
+            const std::lock_guard<std::mutex> guard(connection.capacityLock);
+            connection.capacities.erase(at);
         }
-        for (auto at = line.begin(); at != line.end(); ++at)
-            if (*at == request)
-            {
-                line.erase(at);
-                break;
-            }
-        onWire.push_back(request);
+    } counted(*this, replyCapacity);
+
+    const auto ticket = line.XaskTurn(xlineKind(kind), static_cast<const unsigned char*>(message), messageLength,
+                                      (unsigned int) C_replyMilliseconds);
+    if (!line.XisMyTurn(ticket))
+    {
+        outcome = xoutcome(line.XoutcomeOf(ticket));
+        return -1;
     }
-    wireChanged.notify_all();
 
     // The write, under the send lock: the order written is the order awaited.
+    bool whole = false, anyByte = false, refusedAsMade = false;
     {
         const XTurnLock::ScopedLockType sending(sendLock);
-        bool written = false;
-        const bool closedBefore = !active;
-        if (!closedBefore)
+        if (active)
         {
             idleMilliseconds = 0;
             // The wire moment: a value write waiting on this thread takes its newest value now,
@@ -518,77 +400,36 @@ int XTCPClientConnection::XexchangeFramed(const void* message, unsigned int mess
                 frame = newest.getData();
                 frameLength = (unsigned int) newest.getSize();
             }
-            written = xwriteFramed(request, frame, frameLength);
+            whole = xwriteFramed(frame, frameLength, anyByte, refusedAsMade);
         }
-        std::unique_lock<std::mutex> guard(wireLock);
-        if (!written)
-        {
-            // Refused before a byte went (the connection was closed meanwhile): on a new one;
-            // otherwise what it may have left on the wire cannot be told apart: the connection
-            // closes.
-            if (request->outcome == XOutcome::waiting)
-                xfinishLocked(request, closedBefore ? XOutcome::unwritten : XOutcome::failed);
-            guard.unlock();
-            wireChanged.notify_all();
-            if (active)
-                XcloseConnection();
-            outcome = request->outcome;
-            return -1;
-        }
+        line.XwriteEnded(ticket, whole, anyByte);
     }
-    wireChanged.notify_all();
-
-    // Its reply, read by whichever thread waiting on the connection reads now.
-    std::unique_lock<std::mutex> guard(wireLock);
-    if (!xwaitOnWire(guard, [&] { return request->outcome != XOutcome::waiting || !request->live; }))
+    if (!whole)
     {
-        // Asked to stop: the request stays awaited by nobody, its reply dropped when it comes.
-        request->live = false;
-        request->reply = nullptr;
-        outcome = XOutcome::failed;
+        // What it may have left on the wire cannot be told apart from a reply's cause: the
+        // connection closes, and every request on it ends.
+        if (active)
+            XcloseConnection();
+        outcome = refusedAsMade ? XOutcome::failed : xoutcome(line.XoutcomeOf(ticket));
         return -1;
     }
-    // A withdrawn read stays awaited by nobody: its reply, should it come meanwhile, is dropped.
-    outcome = request->live ? request->outcome : XOutcome::cut;
-    request->live = false;
-    request->reply = nullptr;
-    return outcome == XOutcome::replied ? (int) request->replyLength : -1;
+
+    // Its reply, read by whichever thread waiting on the line reads now.
+    std::vector<unsigned char> answer;
+    outcome = xoutcome(line.XawaitReply(ticket, answer));
+    if (outcome != XOutcome::replied)
+        return -1;
+    const auto length = (unsigned int) juce::jmin(answer.size(), (size_t) replyCapacity);
+    if (length > 0)
+        std::memcpy(reply, answer.data(), length);
+    return (int) length;
 }
 
 bool XTCPClientConnection::XcutRead(juce::uint32 waitedMilliseconds,
                                     const std::function<bool(const unsigned char*, size_t)>& which)
 {
-    bool cut = false;
-    {
-        const std::lock_guard<std::mutex> wireGuard(wireLock);
-        const auto now = juce::Time::getMillisecondCounter();
-        auto picked = [&](const std::shared_ptr<XAwaited>& request) {
-            return request->kind == XExchangeKind::read && request->live && request->outcome == XOutcome::waiting
-                   && which(request->request.data(), request->request.size());
-        };
-        for (const auto& request : line)
-            if (picked(request))
-            {
-                xfinishLocked(request, XOutcome::cut);
-                cut = true;
-                break;
-            }
-        // A written read with a reply on its way is left to finish.
-        const bool replyComing = !held.empty();
-        for (size_t at = 0; !cut && at < onWire.size(); ++at)
-        {
-            const auto& request = onWire[at];
-            if (!request->written || !picked(request) || now - request->writtenAt < waitedMilliseconds
-                || (at == 0 && replyComing))
-                continue;
-            request->live = false; // stays awaited: its reply is dropped when it comes
-            request->reply = nullptr;
-            cut = true;
-        }
-    }
-    if (cut)
-        wireChanged.notify_all();
-    return cut;
+    auto* framed = xline();
+    return framed != nullptr && framed->XcutRead(waitedMilliseconds, which);
 }
 
 // ------------------------------------------------------------------------------------------------ XTCPClient
@@ -743,6 +584,7 @@ int XTCPClient::XexchangeFramed(const juce::String& ipAddress, int port, bool cl
     }
 
     bool replaced = false;
+    int drops = 0;
     for (;;)
     {
         if (kind == XExchangeKind::read)
@@ -768,7 +610,11 @@ int XTCPClient::XexchangeFramed(const juce::String& ipAddress, int port, bool cl
                     return -1;
                 break;
             case XTCPClientConnection::XOutcome::dropped:
-                break; // the device dropped the read: asked again at once
+                // The device dropped the read: asked again at once; dropped again, at the
+                // pace of the absence watch's looks.
+                if (++drops > 1 && !xpauseWhileRunning(C_droppedAgainMilliseconds))
+                    return -1;
+                break;
             case XTCPClientConnection::XOutcome::cut:
                 // Withdrawn for its caller's write: asked again once the device's writes have
                 // gone, unless the caller asks again itself.
@@ -789,6 +635,23 @@ int XTCPClient::XexchangeFramed(const juce::String& ipAddress, int port, bool cl
         if (juce::Thread::currentThreadShouldExit())
             return -1;
     }
+}
+
+bool XTCPClient::xpauseWhileRunning(juce::uint32 milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        {
+            const juce::ScopedLock guard(poolLock);
+            if (!running)
+                return false;
+        }
+        if (juce::Thread::currentThreadShouldExit())
+            return false;
+        juce::Thread::sleep(C_replyPollMilliseconds);
+    }
+    return true;
 }
 
 void XTCPClient::XnoteWriteComing(const juce::String& ipAddress, int port, bool coming)
@@ -1014,6 +877,11 @@ void XTCPClient::XstopClient()
         running = false;
         for (const auto& coming : writesComing)
             awaited.push_back(coming.first);
+        // Every framed request waiting on a connection ends now, not at its reply wait.
+        for (juce::HashMap<juce::String, XTCPClientConnection*>::Iterator entry(connections); entry.next();)
+            entry.getValue()->XstopLine();
+        for (auto* connection : retired)
+            connection->XstopLine();
     }
     for (const auto& key : awaited)
         XTurnSignal::Xnotify({ this, key }); // the reads waiting for writes of the device end

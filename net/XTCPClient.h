@@ -6,11 +6,12 @@
 // its owner registers it with the network tick and sets it running, and calls XstopClient before
 // deleting it. A plain exchange holds the connection for its request and reply, but for a small
 // message without a reply, written behind its request while it waits for the reply. A framed exchange
-// (XexchangeFramed: replies that are frames naming what they answer) holds it only to write: a
-// read and one other request may be awaited on it at once, each reply going to the request it
-// names, so that a write or a command is written behind a read the device is busy with, and a read
-// the device dropped is known by the reply of the request behind it. A read left waiting alone
-// gets one look behind it (a harmless request of its caller's), whose reply tells the same.
+// (XexchangeFramed: replies that are frames naming what they answer) stands in the connection's
+// request line (XRequestLine), which gives the turn and hands each reply to the request it names:
+// a read and one other request may be awaited at once, so that a write or a command is written
+// behind a read the device is busy with; a device found answering out of turn is served one
+// request at a time; a read left waiting alone gets one look behind it (a harmless request of its
+// caller's), whose reply tells whether the device dropped it.
 
 #include <juce_core/juce_core.h>
 #include <atomic>
@@ -21,10 +22,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "net/XConnectReservations.h"
 #include "net/XNetworkTimerManager.h"
+#include "net/XRequestLine.h"
 #include "net/XTCPProcessor.h"
 #include "net/XTurnSignal.h"
 
@@ -33,10 +36,13 @@ struct XFramedReplies
 {
     /** The frame at the front of the bytes read (as XTCPProcessor::XcutBrivantaFrame). */
     XTCPFrameCut (*cut)(const unsigned char* bytes, size_t held, juce::uint64& length) = nullptr;
-    /** True when the frame names the request (its first bytes kept, C_keptRequestBytes at most)
-        as what it answers. */
-    bool (*answers)(const unsigned char* request, size_t requestLength, const unsigned char* frame,
-                    size_t frameLength) = nullptr;
+    /** How the frame stands to a request awaited (its first bytes kept, C_keptRequestBytes at
+        most): names it, could be its reply, or fits not. */
+    XRequestLine::XFitter fits = nullptr;
+    /** True when the bytes held begin a frame that can be no reply of at most bound bytes (its
+        length field below the shortest frame or beyond the bound, or its end not where that
+        field says): the stream has no known next frame, and the connection ends. Null: none is. */
+    bool (*broken)(const unsigned char* bytes, size_t held, size_t bound) = nullptr;
     /** The look written behind a read that has waited alone: a request that changes nothing and
         that the device answers at once, addressed as the read (its first bytes given), laid into
         look; its length, 0 for none (capacity too small, or no look for such a read). Null: reads
@@ -44,23 +50,28 @@ struct XFramedReplies
     size_t (*look)(const unsigned char* read, size_t readLength, unsigned char* look, size_t capacity) = nullptr;
 };
 
-/** One pooled connection. Writers and plain exchanges are serialised by its send lock. */
-class XTCPClientConnection
+/** One pooled connection. Writers and plain exchanges are serialised by its send lock; framed
+    exchanges stand in its request line, for which it writes and reads the socket. */
+class XTCPClientConnection : private XRequestLine::XWire
 {
 public:
     /** Connects to the address and port with a 3000 ms limit; inactive when that fails. */
     XTCPClientConnection(const juce::String& ipAddress, int port);
     /** Closes the socket. */
-    ~XTCPClientConnection();
+    ~XTCPClientConnection() override;
 
     /** Writes every byte, with up to 3 attempts and a reconnect after a broken connection; after
         the last failed attempt the connection is inactive. True when written. unwritten, when
         given, tells whether the message was refused before any byte was written because the
         connection had been closed. */
     bool XsendMessage(void* data, unsigned int length, bool* unwritten = nullptr);
-    /** Under the send lock: inactive, socket closed and deleted; every framed request awaited on
-        it fails, and those waiting for their turn go on a new connection. */
+    /** Under the send lock: inactive, socket closed and deleted; every framed request on it ends
+        (XRequestLine::XendConnection: a write awaited is owed, a read or a command failed, those
+        waiting for their turn go on a new connection). */
     void XcloseConnection();
+    /** Ends every framed request on the connection at once, and takes none any more (a stop of
+        the pool). Any thread. */
+    void XstopLine();
 
     /** What a framed exchange is to the device, as its caller tells: a read (it changes nothing
         on the device and can be asked again), a write (a touch), or any other request. */
@@ -78,13 +89,14 @@ public:
         dropped,   ///< a read the device dropped: the reply of the request behind it came first
         cut,       ///< a read withdrawn for a write of its caller's (XcutRead)
         unwritten, ///< the connection was closed before the request was written
+        owed,      ///< a write written whose answer never came or could not be told apart
         failed     ///< not written, the connection was lost, or no reply came in time
     };
     /** The request's first bytes kept to tell its reply by. */
     static constexpr size_t C_keptRequestBytes = 1024;
-    /** A read that has waited this long with nothing awaited behind it gets its one look
-        (XFramedReplies::look): the look's reply coming first tells that the device dropped it. */
-    static constexpr juce::uint32 C_readLookMilliseconds = 1000;
+    /** A frame announced longer than this and than every reply awaited can be no reply: the
+        connection ends. Replies of looks and short requests fit in it. */
+    static constexpr size_t C_shortReplyBound = 1024;
     /** One framed exchange (XTCPClient::XexchangeFramed) on this connection: the reply's length,
         or -1 with the outcome telling why. */
     int XexchangeFramed(const void* message, unsigned int messageLength, void* reply, unsigned int replyCapacity,
@@ -143,47 +155,22 @@ public:
 private:
     bool xconnect();
 
-    /** A framed request awaited on the connection or waiting for its turn. Under wireLock. */
-    struct XAwaited
-    {
-        XExchangeKind kind = XExchangeKind::request;
-        bool live = true;    ///< its caller waits for it (false: withdrawn)
-        bool written = false;
-        XOutcome outcome = XOutcome::waiting;
-        std::vector<unsigned char> request; ///< its first bytes, to tell its reply by
-        const XFramedReplies* replies = nullptr;
-        unsigned char* reply = nullptr;     ///< the caller's buffer, while live
-        unsigned int capacity = 0;
-        unsigned int replyLength = 0;
-        juce::uint32 writtenAt = 0;         ///< millisecond counter at its write
-        bool headed = false;                ///< it has been the first awaited
-        bool looked = false;                ///< a read that has had its look written behind it
-        std::chrono::steady_clock::time_point deadline {};
-    };
-    /** Under wireLock: the request waiting in the line may go on the wire now: at most one read
-        and one other request are on it, and each waits behind those of its kind asked before. */
-    bool xadmissibleLocked(const std::shared_ptr<XAwaited>& request) const;
-    /** Under wireLock: the request leaves the line or the wire with the outcome. */
-    void xfinishLocked(const std::shared_ptr<XAwaited>& request, XOutcome outcome);
-    /** Under wireLock: the first written request starts its reply wait. */
-    void xheadLocked();
-    /** Waits under wireLock (lock held by guard) until done() or the thread is asked to stop,
-        reading for the written requests whenever nobody else does. False when asked to stop. */
-    bool xwaitOnWire(std::unique_lock<std::mutex>& guard, const std::function<bool()>& done);
-    /** One step of the reader, wireLock not held: what came goes to the requests it answers; a
-        lost connection or a reply wait run out closes the connection. */
-    void xreadStep();
-    /** Under wireLock: the frame goes to the written request it names (or, alone, to the only
-        one); written requests before that one were dropped by the device. */
-    void xdispatchLocked(const unsigned char* frame, size_t length);
-    /** Under wireLock: the read awaited alone has waited C_readLookMilliseconds for a reply not
-        yet on its way, without its look, and nothing waits for its turn to go behind it. */
-    bool xlookDueLocked() const;
-    /** Writes the look behind the read awaited alone when it is still due (takes sendLock, then
-        wireLock); the look is awaited by nobody, its reply dropped. wireLock not held. */
-    void xwriteLook();
-    /** Writes a framed request under sendLock; false when it was not written whole. */
-    bool xwriteFramed(const std::shared_ptr<XAwaited>& request, const void* message, unsigned int length);
+    // XRequestLine::XWire: the socket read and written for the line.
+    long long XreadStep(int milliseconds) override;
+    bool XwriteLook(const unsigned char* read, size_t readLength, std::vector<unsigned char>& look) override;
+    void XgiveUp() override;
+
+    /** The connection's request line, made by its first framed exchange with that exchange's
+        replies (one family per connection). */
+    XRequestLine& xlineFor(const XFramedReplies& replies);
+    /** The line, or null before the first framed exchange. */
+    XRequestLine* xline();
+    /** Writes a framed request given its turn, sendLock held: whole, or not (anyByte telling
+        whether some of it may have gone; refusedAsMade that the device ended the connection as
+        it was made). */
+    bool xwriteFramed(const void* message, unsigned int length, bool& anyByte, bool& refusedAsMade);
+    /** The largest frame a reply awaited may be (C_shortReplyBound at least). */
+    size_t xreplyBound();
 
     /** Set while a plain exchange waits for its reply; under besideLock, which also guards the
         socket's writes beside it. */
@@ -196,21 +183,18 @@ private:
         refused again, but at the caller's next try, at the device's pace. */
     std::atomic<bool> carriedFrame { false };
 
-    /** Guards line, onWire, readerActive and every XAwaited; taken under sendLock, never the
-        other way round. */
-    std::mutex wireLock;
-    /** Woken whenever a request is admitted, answered, dropped, withdrawn or fails, and when the
-        reader's part is let go. */
-    std::condition_variable wireChanged;
-    /** Framed requests waiting for their turn, in the order asked. */
-    std::deque<std::shared_ptr<XAwaited>> line;
-    /** Framed requests admitted: the written ones first, in the order written, then those about
-        to be written. */
-    std::deque<std::shared_ptr<XAwaited>> onWire;
-    /** A thread reads the socket for the written requests. */
-    bool readerActive = false;
-    /** Bytes the reader holds of a frame not yet whole (a reply on its way); under wireLock. */
+    /** Guards the making of requestLine and replies. */
+    std::mutex lineLock;
+    std::unique_ptr<XRequestLine> requestLine;
+    const XFramedReplies* replies = nullptr;
+    /** Bytes of a frame not yet whole, the reader's own (one thread reads at a time, handed on
+        through the line's lock); dropped when the socket is connected again. */
     std::vector<unsigned char> held;
+    std::atomic<unsigned int> socketGeneration { 0 };
+    unsigned int heldGeneration = 0;
+    /** Reply capacities of the framed requests in the line; under capacityLock. */
+    std::mutex capacityLock;
+    std::multiset<unsigned int> capacities;
 };
 
 class XTCPClient : public XNetworkTimerListener
@@ -239,6 +223,9 @@ public:
     /** How long a read of a caller is left to finish before that caller's write withdraws it: a
         read the device answers at once just finishes. */
     static constexpr juce::uint32 C_readYieldMilliseconds = 200;
+    /** Pause before a read the device dropped twice is asked again: the pace of the absence
+        watch's looks, never once a second for the whole reply wait. */
+    static constexpr juce::uint32 C_droppedAgainMilliseconds = 3000;
 
     /** Writes the message on the pooled connection; true when written. A message refused because
         the connection had been closed before anything was written goes on a new connection. */
@@ -258,25 +245,27 @@ public:
     int XsendMessageAndGetReply(const juce::String& ipAddress, int port, bool closeWhenIdle, void* message,
                                 unsigned int messageLength, void* reply, unsigned int replyCapacity, bool drain,
                                 bool terminated, unsigned char terminator);
-    /** One framed exchange: the message is written and its reply, the first frame (replies.cut)
-        that names it (replies.answers), is copied into reply (at most replyCapacity bytes); its
-        length is returned, or -1. A read and one other request may be awaited on a connection at
-        once; each other request waits behind those of its kind asked before it, never behind a
-        read, so that a write or a command asked while a read waits is written behind it on the
-        same connection and the device answers both in turn. A read waits while a write of the
-        address and port is coming. A frame that names a request behind a read still awaited
-        tells that the device dropped the read: the read is asked again at once, in its caller's
-        place, without a line. A read awaited alone for C_readLookMilliseconds has one look
-        written behind it (replies.look), awaited by nobody, which tells the same; the look counts
-        as the other request, so a write or a command asked meanwhile waits for its reply. Bytes that came while nothing was awaited are dropped before the
-        write. The first request awaited waits at most 55 s by the clock for its reply; none in
-        that time closes the connection and fails every request awaited on it. A read withdrawn
-        for its caller's write (XcutReadOnWay) is asked again once the writes have gone; with
-        returnWhenCut it ends at once (-1, XRequestOutcome::XwasCutForWrite), and the caller's
-        write answers for it.
-        A connection the device ended before a frame came on it is not connected again at once:
-        the request fails, and the caller's next try connects. One closed before the request was
-        written is replaced once. */
+    /** One framed exchange: the message is written and its reply, the frame (replies.cut) that
+        names it (replies.fits), is copied into reply (at most replyCapacity bytes); its length is
+        returned, or -1. The request stands in the connection's request line (XRequestLine): a
+        read and one other request may be awaited at once, so that a write or a command asked
+        while a read waits is written behind it on the same connection; a frame that more than
+        one awaited request could take is never given by its place, and a device found answering
+        out of turn is served one request at a time until the connection is made again. A read
+        waits while a write of the address and port is coming. A read the device dropped (a
+        later request's reply, or the look's, came first) is asked again at once, and after a
+        second drop at the absence watch's pace (C_droppedAgainMilliseconds). A read awaited
+        alone for XRequestLine::C_lookMilliseconds has one look written behind it (replies.look).
+        Bytes that came while nothing was awaited are dropped before the write. The first
+        request awaited waits at most 55 s by the clock for its reply; none in that time, or a
+        frame whose length no reply awaited can have, closes the connection, and every request
+        on it ends: a write is owed (-1, for its caller to send its newest value again), a
+        command or a read written fails, those waiting for their turn go on a new connection. A
+        read withdrawn for its caller's write (XcutReadOnWay) is asked again once the writes have
+        gone; with returnWhenCut it ends at once (-1, XRequestOutcome::XwasCutForWrite), and the
+        caller's write answers for it. A connection the device ended before a frame came on
+        it is not connected again at once: the request fails, and the caller's next try
+        connects. One closed before the request was written is replaced once. */
     int XexchangeFramed(const juce::String& ipAddress, int port, bool closeWhenIdle, const void* message,
                         unsigned int messageLength, void* reply, unsigned int replyCapacity, XExchangeKind kind,
                         const XFramedReplies& replies, bool returnWhenCut = false);
@@ -314,6 +303,9 @@ private:
     /** Waits (in steps, at most the reply wait) until no write of the key is coming, the pool
         stops or the calling thread is asked to. */
     void xawaitWrites(const juce::String& key);
+    /** Sleeps the time in short steps; false (at once) when the pool stops or the calling
+        thread is asked to. */
+    bool xpauseWhileRunning(juce::uint32 milliseconds);
     /** Deletes every retired connection nobody holds any more. With poolLock. */
     void xdeleteRetired();
     /** One exchange of XsendMessageAndGetReply on a connection held; unwritten tells that the

@@ -76,6 +76,8 @@ void XreadBrivantaFrameEveryWay(unsigned char* bytes, unsigned int length)
     const size_t half = length / 2;
     XBrivantaMessage::XanswersRequest(bytes, half, bytes + half, length - half);
     XBrivantaMessage::XanswersRequest(bytes, length, bytes, length);
+    XBrivantaMessage::XbeginsBrokenFrame(bytes, length, 1024);
+    XBrivantaMessage::XbeginsBrokenFrame(bytes, length, (size_t) length + 2);
 }
 
 

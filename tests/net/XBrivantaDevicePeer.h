@@ -72,6 +72,33 @@ public:
     void limitConnections(int limit) { connectionLimit = limit; }
     int resets() const { return refused.load(); }
 
+    /** The replies of the requests which picks are held back on their connection, as by a device
+        that answers what comes behind them first: each goes right after the reply of the next
+        request on that connection (before it, with inTurn: a device that is only slow), or on
+        its own once it has been held holdMilliseconds. An empty function holds nothing. */
+    void holdReplies(std::function<bool(const Request&)> which, int holdMilliseconds, bool inTurn = false)
+    {
+        std::lock_guard<std::mutex> guard(faultLock);
+        holdWhich = std::move(which);
+        holdFor = std::chrono::milliseconds(holdMilliseconds);
+        holdInTurn = inTurn;
+    }
+    /** A request which picks is recorded and left unanswered, and the device ends its connection
+        (a FIN) at once, as one that restarts does; the request's value is not taken. */
+    void endConnectionOn(std::function<bool(const Request&)> which)
+    {
+        std::lock_guard<std::mutex> guard(faultLock);
+        endWhich = std::move(which);
+    }
+    /** Bytes the device sends in front of the reply to a request (a broken frame, say). */
+    void sendBefore(std::function<Bytes(const Request&)> bytes)
+    {
+        std::lock_guard<std::mutex> guard(faultLock);
+        before = std::move(bytes);
+    }
+    /** Connections the device ended itself (endConnectionOn). */
+    int connectionsEnded() const { return endedByDevice.load(); }
+
     std::vector<Request> requests()
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -101,11 +128,17 @@ private:
                     handed.erase(handed.begin());
                 }
             }
-            const auto before = connections.size();
+            const auto open = connections.size();
             connections.erase(std::remove_if(connections.begin(), connections.end(),
-                                             [](const std::unique_ptr<XLoopbackPeer>& open) { return ended(*open); }),
+                                             [this](const std::unique_ptr<XLoopbackPeer>& connection) {
+                                                 if (!ended(*connection) && shut.count(connection.get()) == 0)
+                                                     return false;
+                                                 shut.erase(connection.get());
+                                                 heldBack.erase(connection.get());
+                                                 return true;
+                                             }),
                               connections.end());
-            serving -= (int) (before - connections.size());
+            serving -= (int) (open - connections.size());
             if (taken != nullptr)
             {
                 connections.push_back(std::move(taken));
@@ -114,7 +147,26 @@ private:
             if (connections.empty())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the device's idle pace
             for (auto& connection : connections)
+            {
                 serve(*connection);
+                sendHeldBack(*connection, false);
+            }
+        }
+    }
+
+    /** Sends the replies held back on the connection: all of them, or (due only) those held
+        their time. */
+    void sendHeldBack(XLoopbackPeer& connection, bool all)
+    {
+        auto found = heldBack.find(&connection);
+        if (found == heldBack.end())
+            return;
+        auto& replies = found->second;
+        const auto now = std::chrono::steady_clock::now();
+        while (!replies.empty() && (all || replies.front().first <= now))
+        {
+            connection.send(replies.front().second.data(), replies.front().second.size());
+            replies.erase(replies.begin());
         }
     }
 
@@ -160,9 +212,39 @@ private:
             received.push_back(request);
             index = (int) received.size() - 1;
         }
-        const Bytes reply = answer(request, index);
+        std::function<bool(const Request&)> holding, ending;
+        std::function<Bytes(const Request&)> front;
+        std::chrono::milliseconds holdTime {};
+        bool inTurn = false;
+        {
+            std::lock_guard<std::mutex> guard(faultLock);
+            holding = holdWhich;
+            ending = endWhich;
+            front = before;
+            holdTime = holdFor;
+            inTurn = holdInTurn;
+        }
+        if (ending && ending(request))
+        {
+            // A FIN: the panel's end reads the end of the stream; the reader lets it go.
+            ::shutdown(connection.get().getRawSocketHandle(), SHUT_RDWR);
+            shut.insert(&connection);
+            ++endedByDevice;
+            return;
+        }
+        Bytes reply = answer(request, index);
+        if (front && !reply.empty())
+            reply = front(request) + reply;
+        if (holding && !reply.empty() && holding(request))
+        {
+            heldBack[&connection].emplace_back(std::chrono::steady_clock::now() + holdTime, reply);
+            return;
+        }
+        if (inTurn)
+            sendHeldBack(connection, true);
         if (!reply.empty())
             connection.send(reply.data(), reply.size());
+        sendHeldBack(connection, true);
     }
 
     /** The device's accepting, apart from its reader: a connect beyond the limit is reset at once,
@@ -190,6 +272,15 @@ private:
     }
 
     Answer answer;
+    std::mutex faultLock;
+    std::function<bool(const Request&)> holdWhich, endWhich;
+    std::function<Bytes(const Request&)> before;
+    std::chrono::milliseconds holdFor { 0 };
+    bool holdInTurn = false;
+    std::atomic<int> endedByDevice { 0 };
+    /** The reader's own: replies held back per connection, and connections it ended. */
+    std::map<XLoopbackPeer*, std::vector<std::pair<std::chrono::steady_clock::time_point, Bytes>>> heldBack;
+    std::set<XLoopbackPeer*> shut;
     std::atomic<bool> stop { false };
     std::atomic<int> connectionLimit { 1 << 30 };
     std::atomic<int> serving { 0 };

@@ -500,36 +500,40 @@ TEST(BrivantaFrameReaders, AReplyIsTakenByTheRequestItNames)
     const Bytes write = frame(0, flagged + be32(5));
     const Bytes multiRead = frame(2, be16(1) + record);
     const Bytes command = frame(1, cpuPayload(BRIVANTA_CPU_CMD_READ_RTC, 0, 0));
+    using Fit = XRequestLine::XFit;
     struct Case
     {
         const char* name;
         const Bytes& request;
         Bytes reply;
-        bool answers;
+        Fit fit;
     };
     const Case cases[] = {
-        { "a read by its record with the value", read, frame(0, record + be32(9)), true },
-        { "a read by its record with the write flag", read, frame(0, flagged + be32(9)), true },
-        { "a read by another record", read, frame(0, otherRecord + be32(9)), false },
-        { "a read by an error without payload", read, frame(0, {}, 7), true },
-        { "a read by a write's acknowledgement", read, frame(0, {}), false },
-        { "a read by a CPU reply", read, frame(1, cpuPayload(0x8046, 0, 0)), false },
-        { "a write by its acknowledgement", write, frame(0, {}), true },
-        { "a write by an error without payload", write, frame(0, {}, 7), true },
-        { "a write by a read's reply", write, frame(0, record + be32(9)), false },
-        { "a multi-read by its values", multiRead, frame(2, be16(1) + record + be32(9)), true },
-        { "a multi-read by an error without payload", multiRead, frame(0, {}, 20), true },
-        { "a multi-read by a write's acknowledgement", multiRead, frame(0, {}), false },
-        { "a command by a CPU reply", command, frame(1, cpuPayload(0x8046, 0, 0)), true },
-        { "a command by a DSP acknowledgement", command, frame(0, {}), false },
-        { "a frame shorter than a header", read, Bytes(read.begin(), read.begin() + 19), false },
+        { "a read by its record with the value", read, frame(0, record + be32(9)), Fit::names },
+        { "a read by its record with the write flag", read, frame(0, flagged + be32(9)), Fit::names },
+        { "a read by another record", read, frame(0, otherRecord + be32(9)), Fit::fitsNot },
+        { "a read by an error without payload", read, frame(0, {}, 7), Fit::couldBe },
+        { "a read by a write's acknowledgement", read, frame(0, {}), Fit::fitsNot },
+        { "a read by a CPU reply", read, frame(1, cpuPayload(0x8046, 0, 0)), Fit::fitsNot },
+        { "a write by its acknowledgement", write, frame(0, {}), Fit::names },
+        { "a write by an error without payload", write, frame(0, {}, 7), Fit::couldBe },
+        { "a write by a read's reply", write, frame(0, record + be32(9)), Fit::fitsNot },
+        { "a multi-read by its values", multiRead, frame(2, be16(1) + record + be32(9)), Fit::names },
+        { "a multi-read by another parameter's values", multiRead, frame(2, be16(1) + otherRecord + be32(9)), Fit::fitsNot },
+        { "a multi-read by values of another count", multiRead, frame(2, be16(2) + record + be32(9) + record + be32(9)), Fit::fitsNot },
+        { "a multi-read by an error without payload", multiRead, frame(0, {}, 20), Fit::couldBe },
+        { "a multi-read by a write's acknowledgement", multiRead, frame(0, {}), Fit::fitsNot },
+        { "a command by its CPU reply", command, frame(1, cpuPayload(0x8046, 0, 0)), Fit::names },
+        { "a command by another command's CPU reply", command, frame(1, cpuPayload(0x8027, 0, 0)), Fit::couldBe },
+        { "a command by a DSP acknowledgement", command, frame(0, {}), Fit::fitsNot },
+        { "a frame shorter than a header", read, Bytes(read.begin(), read.begin() + 19), Fit::fitsNot },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(XBrivantaMessage::XanswersRequest(c.request.data(), c.request.size(), c.reply.data(), c.reply.size()),
-                  c.answers);
+                  c.fit);
     }
     // A request cut short names nothing.
-    EXPECT_FALSE(XBrivantaMessage::XanswersRequest(read.data(), 19, read.data(), read.size()));
+    EXPECT_EQ(XBrivantaMessage::XanswersRequest(read.data(), 19, read.data(), read.size()), Fit::fitsNot);
 }

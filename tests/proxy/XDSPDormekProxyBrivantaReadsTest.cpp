@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -698,3 +699,337 @@ TEST_P(DormekValueProxyBrivantaBusyReads, TouchesAfterADesignRunWaitOnlyForTheRe
 
 INSTANTIATE_TEST_SUITE_P(ReadTimes, DormekValueProxyBrivantaBusyReads,
                          ::testing::Values(std::vector<int> { 7000, 6000, 8000 }, std::vector<int> { 1500, 2000, 1000 }));
+
+// ------------------------------------------------------------------------------------------------
+// Devices that answer out of turn, end a connection under a waiting write, or send a broken frame.
+
+namespace
+{
+/** Every value the service tells for a parameter of the device, as the controls get them. */
+struct ToldValues : XBrivantaDSPServiceListener
+{
+    void XDSPBrivantaDataUpdated(juce::uint64, XDSPDormekParameterID* parameter, int value) override
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        told.emplace_back(parameter->XgetDSPParamID(), value);
+    }
+    void XDSPQueryInterestedInDevice(juce::uint64, bool&) override {}
+    std::vector<std::pair<int, int>> all()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        return told;
+    }
+    std::mutex lock;
+    std::vector<std::pair<int, int>> told;
+};
+
+/** A parameter's value as the device holds it before any write (SimulatedDevice::partialValue). */
+int32_t untouchedValue(int parameter)
+{
+    const Bytes record = brivanta_test::text("Mixer", 8) + Bytes { 4 } + brivanta_test::be16(0x0123)
+                         + Bytes { 2, 1, (unsigned char) parameter };
+    return brivanta_test::SimulatedDevice::partialValue(record.data());
+}
+
+/** What a device answering out of turn answers before a read: whatever comes behind it (the
+    touch's write, the look), or the look a read left alone gets, the read coming 1.3 s late. */
+enum class EarlyAnswer
+{
+    theWriteBehindTheRead,
+    theLookBehindASlowRead
+};
+
+class DormekValueProxyBrivantaOutOfTurn : public BrivantaValueDevice, public ::testing::WithParamInterface<EarlyAnswer>
+{
+};
+
+/** How the device ends a connection while a write waits: the write alone, or written behind a
+    read the device dropped. */
+enum class WriteWaits
+{
+    alone,
+    behindADroppedRead
+};
+
+/** A device that ends its connections or breaks its frames, with the network tick run by hand. */
+class BrivantaEndingDevice : public BrivantaValueDevice
+{
+protected:
+    /** Runs the network tick (which tries owed writes again) until done() or the time is out. */
+    bool tickUntil(const std::function<bool()>& done, int milliseconds)
+    {
+        auto nextTick = Clock::now();
+        const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!done() && Clock::now() < deadline)
+        {
+            if (Clock::now() >= nextTick)
+            {
+                manager->XtimerCallback();
+                nextTick += std::chrono::seconds(1);
+            }
+            waitFor(done, 10);
+        }
+        return done();
+    }
+    /** Stamps every write as the device takes it. */
+    void stampWrites()
+    {
+        device.setBeforeAnswer([this](const Request& request) {
+            if (isRead(request))
+                ++reads;
+            if (!isWrite(request))
+                return;
+            const std::lock_guard<std::mutex> guard(lock);
+            writesAt.push_back(Clock::now());
+        });
+    }
+    /** The steps after: the control touched again, another control touched, the control read
+        again; each reaches the device at once. */
+    void expectNextSteps(XDSPDormekProxy* proxy, int parameter, XDSPDormekProxy* other, int otherParameter)
+    {
+        const size_t before = device.snapshot().writes.size();
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            writesAt.clear();
+        }
+        expectTouchAtOnce(proxy, parameter, 301, 0);
+        expectTouchAtOnce(other, otherParameter, 302, 1);
+        EXPECT_EQ(device.snapshot().writes.size(), before + 2);
+        EXPECT_TRUE(proxy->xDSPRead());
+        EXPECT_EQ((int) proxy->XgetCachedValue(), 301);
+    }
+};
+
+/** The broken frame a device sends in front of a read's reply: its length field huge, huge as a
+    32-bit extended length, with the sign bit set, or zero. */
+struct BrokenLength
+{
+    const char* name;
+    Bytes frame;
+};
+
+class DormekValueProxyBrivantaEnded : public BrivantaEndingDevice, public ::testing::WithParamInterface<WriteWaits>
+{
+};
+
+class DormekValueProxyBrivantaBrokenFrame : public BrivantaEndingDevice,
+                                            public ::testing::WithParamInterface<BrokenLength>
+{
+};
+} // namespace
+
+TEST_P(DormekValueProxyBrivantaOutOfTurn, NoControlShowsAnotherControlsValueAndTheWritesKeepGoing)
+{
+    // Eight controls are read each round. Rows: the device answers the request behind each read
+    // before the read (one control touched every 50 ms); the device answers each read 1.3 s late,
+    // after the look behind it (nothing touched). The steps after: the touched control and
+    // another one take a touch at once, and every control reads its device's value.
+    const EarlyAnswer early = GetParam();
+    const bool touching = early == EarlyAnswer::theWriteBehindTheRead;
+    ToldValues told;
+    XBrivantaService::C_Singleton.XaddDSPServiceListener(&told);
+    device.setBeforeAnswer([this](const Request& request) {
+        if (!isWrite(request))
+            return;
+        const std::lock_guard<std::mutex> guard(lock);
+        writesAt.push_back(Clock::now());
+    });
+    // Each read takes the device 300 ms, and what comes behind it meanwhile is answered first;
+    // or 1.3 s, the look answered first. Served one at a time, a touch waits for that read.
+    const int readMilliseconds = touching ? 300 : 1300;
+    device.peer.holdReplies(isRead, readMilliseconds);
+
+    std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+    std::vector<XDSPDormekProxy*> shown;
+    for (int parameter = 40; parameter < 48; ++parameter)
+    {
+        ids.push_back(std::make_unique<XDSPDormekParameterID>());
+        shown.push_back(control(*ids.back(), parameter));
+        ASSERT_NE(shown.back(), nullptr);
+    }
+    std::set<int> touchedValues { untouchedValue(40) };
+    const auto begun = Clock::now();
+    const auto spell = std::chrono::milliseconds(touching ? 3000 : 2600);
+    auto nextRound = begun;
+    auto nextTouch = begun;
+    int value = 1000;
+    while (Clock::now() - begun < spell)
+    {
+        const auto now = Clock::now();
+        if (now >= nextRound)
+        {
+            for (auto* proxy : shown)
+                proxy->XreadProxyDSPValueFromNetwork();
+            nextRound += std::chrono::milliseconds(touching ? 500 : 1300);
+        }
+        if (touching && now >= nextTouch)
+        {
+            juce::var touch(++value);
+            touchedValues.insert(value);
+            shown[0]->XupdateNetwork(touch, false);
+            nextTouch += std::chrono::milliseconds(50);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the user's pace
+    }
+    if (touching)
+    {
+        EXPECT_TRUE(waitFor([&] { return deviceValue(40) == value; }, 5000)) << "the newest touch never reached the device";
+        // The device took writes all along the spell, not only at its end.
+        const std::lock_guard<std::mutex> guard(lock);
+        for (auto second = begun; second + std::chrono::seconds(1) <= begun + spell; second += std::chrono::seconds(1))
+            EXPECT_TRUE(std::any_of(writesAt.begin(), writesAt.end(),
+                                    [&](Clock::time_point at) { return at >= second && at < second + std::chrono::seconds(1); }))
+                << "no touch reached the device in second " << (second - begun) / std::chrono::seconds(1);
+    }
+    EXPECT_TRUE(waitIdle(shown[0]));
+    auto allRead = [&] {
+        for (size_t at = 0; at < shown.size(); ++at)
+            if (!shown[at]->XhasValue() || (int) shown[at]->XgetCachedValue() != deviceValue(40 + (int) at))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(waitFor(allRead, 8 * readMilliseconds + 8000)) << "a control stayed unread or shows a value not its own";
+
+    int wrong = 0;
+    for (const auto& [parameter, shownValue] : told.all())
+    {
+        const bool own = parameter == 40 ? touchedValues.count(shownValue) > 0 : shownValue == untouchedValue(parameter);
+        if (!own)
+            ADD_FAILURE() << "control " << parameter << " showed " << shownValue << (++wrong > 5 ? " (more follow)" : "");
+        if (wrong > 5)
+            break;
+    }
+
+    // The steps after, the device answering in turn again as it still answers out of it.
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        writesAt.clear();
+    }
+    for (const auto& [control, value] : { std::pair<int, int> { 0, 7 }, { 3, 8 } })
+    {
+        juce::var touch(value);
+        const auto touchedAt = Clock::now();
+        shown[(size_t) control]->XupdateNetwork(touch, false);
+        EXPECT_TRUE(waitFor([&] { return deviceValue(40 + control) == value; }, 3000));
+        EXPECT_LE(millisecondsFrom(touchedAt, Clock::now()), readMilliseconds + 500.0)
+            << "the touch waited beyond the read the device was busy with";
+        EXPECT_TRUE(waitIdle(shown[(size_t) control]));
+    }
+    for (auto* proxy : shown)
+        proxy->XreadProxyDSPValueFromNetwork();
+    EXPECT_TRUE(waitFor(allRead, 8 * readMilliseconds + 8000));
+    EXPECT_EQ(device.peer.connectionsAccepted(), 1) << "the panel connected again";
+    XBrivantaService::C_Singleton.XremoveDSPServiceListener(&told);
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlyAnswers, DormekValueProxyBrivantaOutOfTurn,
+                         ::testing::Values(EarlyAnswer::theWriteBehindTheRead, EarlyAnswer::theLookBehindASlowRead),
+                         [](const ::testing::TestParamInfo<EarlyAnswer>& info) {
+                             return std::string(info.param == EarlyAnswer::theWriteBehindTheRead ? "TheWriteBehindTheRead"
+                                                                                                 : "TheLookBehindASlowRead");
+                         });
+
+TEST_P(DormekValueProxyBrivantaEnded, AWriteWhoseConnectionTheDeviceEndsReachesItOnceItTakesOneAgain)
+{
+    // The device gets a touch's write and ends the connection (a FIN) without answering it, then
+    // restarts: it refuses connects for 1.5 s. Its newest value reaches it within 2 s of it taking
+    // a connection again, and the control does not stay in a write state.
+    const WriteWaits waits = GetParam();
+    stampWrites();
+    XDSPDormekParameterID id, otherID;
+    auto* proxy = control(id, 50);
+    auto* other = control(otherID, 51);
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_NE(other, nullptr);
+    if (waits == WriteWaits::behindADroppedRead)
+    {
+        device.setUnanswered([this](const Request& request) { return isRead(request) && reads.load() == 1; });
+        auto* reading = other;
+        ASSERT_TRUE(startRead([reading] { return reading->xDSPRead(); }));
+        ASSERT_TRUE(waitFor([&] { return device.peer.requests().size() == 1; }));
+    }
+    std::atomic<bool> ending { true };
+    device.peer.endConnectionOn([&](const Request& request) {
+        if (!isWrite(request) || !ending.exchange(false))
+            return false;
+        device.peer.limitConnections(0); // the restart: connects are refused meanwhile
+        return true;
+    });
+    juce::var first(201);
+    proxy->XupdateNetwork(first, false);
+    ASSERT_TRUE(waitFor([&] { return device.peer.connectionsEnded() == 1; }, 3000));
+    juce::var newest(202);
+    proxy->XupdateNetwork(newest, false);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the device's restart
+    const auto takenAt = Clock::now();
+    device.peer.limitConnections(1);
+    EXPECT_TRUE(tickUntil([&] { return deviceValue(50) == 202; }, 8000)) << "the newest value never reached the device";
+    EXPECT_LE(millisecondsFrom(takenAt, Clock::now()), 2000.0) << "the owed write went late";
+    EXPECT_TRUE(tickUntil([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle; }, 3000))
+        << "the control stayed in write state " << proxy->XgetWriteState();
+    EXPECT_FALSE(proxy->XhasOwedWrite());
+    if (waits == WriteWaits::behindADroppedRead)
+    {
+        EXPECT_TRUE(waitFor([&] { return readResult.load() >= 0; }, 5000)) << "the read never ended";
+        other->XreadProxyDSPValueFromNetwork();
+        EXPECT_TRUE(waitFor([&] { return other->XhasValue() && (int) other->XgetCachedValue() == deviceValue(51); }, 5000));
+    }
+    expectNextSteps(proxy, 50, other, 51);
+}
+
+INSTANTIATE_TEST_SUITE_P(WritesWaiting, DormekValueProxyBrivantaEnded,
+                         ::testing::Values(WriteWaits::alone, WriteWaits::behindADroppedRead),
+                         [](const ::testing::TestParamInfo<WriteWaits>& info) {
+                             return std::string(info.param == WriteWaits::alone ? "Alone" : "BehindADroppedRead");
+                         });
+
+TEST_P(DormekValueProxyBrivantaBrokenFrame, ABrokenLengthBeforeAReadsReplyEndsTheConnectionAndNothingIsLeftUndone)
+{
+    // Three controls are read, the device busy with the first read until a touch's write comes
+    // behind it; it then sends the broken frame in front of the read's reply. The connection
+    // ends with one line; the write goes on the next connection, every read is asked again and
+    // answered, and the steps after go at once.
+    stampWrites();
+    std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+    std::vector<XDSPDormekProxy*> shown;
+    for (int parameter = 60; parameter < 63; ++parameter)
+    {
+        ids.push_back(std::make_unique<XDSPDormekParameterID>());
+        shown.push_back(control(*ids.back(), parameter));
+        ASSERT_NE(shown.back(), nullptr);
+    }
+    const Bytes broken = GetParam().frame;
+    std::atomic<bool> once { true };
+    device.peer.holdReplies([](const Request& request) { return isRead(request); }, 5000, true);
+    device.peer.sendBefore([&](const Request& request) { return isRead(request) && once.exchange(false) ? broken : Bytes(); });
+    auto* first = shown[1];
+    ASSERT_TRUE(startRead([first] { return first->xDSPRead(); }));
+    for (auto* proxy : { shown[0], shown[2] })
+        proxy->XreadProxyDSPValueFromNetwork();
+    juce::var touch(401);
+    shown[0]->XupdateNetwork(touch, false);
+
+    EXPECT_TRUE(tickUntil([&] { return deviceValue(60) == 401; }, 6000)) << "the write never reached the device";
+    EXPECT_TRUE(waitIdle(shown[0]));
+    EXPECT_TRUE(waitFor([&] { return readResult.load() >= 0; }, 6000)) << "the read never ended";
+    device.peer.holdReplies({}, 0);
+    for (auto* proxy : shown)
+        proxy->XreadProxyDSPValueFromNetwork();
+    EXPECT_TRUE(waitFor([&] {
+        for (size_t at = 0; at < shown.size(); ++at)
+            if (!shown[at]->XhasValue() || (int) shown[at]->XgetCachedValue() != deviceValue(60 + (int) at))
+                return false;
+        return true;
+    }, 6000)) << "a value stayed unread";
+    EXPECT_EQ(log.count("broken frame"), 1) << log.lines().joinIntoString("\n");
+    expectNextSteps(shown[0], 60, shown[2], 62);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrokenLengths, DormekValueProxyBrivantaBrokenFrame,
+    ::testing::Values(BrokenLength { "Huge", Bytes { 0x04, 0xFF, 0xF0, 0x00, 0x01 } },
+                      BrokenLength { "HugeExtended", Bytes { 0x04, 0xFF, 0xFF } + Bytes(18, 0x00) + Bytes { 0xFF, 0xFF, 0xFF, 0xF0 } },
+                      BrokenLength { "NegativeLooking", Bytes { 0x04, 0x80, 0x01, 0x00, 0x01 } },
+                      BrokenLength { "Zero", Bytes { 0x04, 0x00, 0x00, 0x05 } }),
+    [](const ::testing::TestParamInfo<BrokenLength>& info) { return std::string(info.param.name); });

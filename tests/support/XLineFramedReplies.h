@@ -21,10 +21,11 @@ inline XTCPFrameCut XcutAtCR(const unsigned char* bytes, size_t held, juce::uint
     return cut;
 }
 
-inline bool XanswersByFirstWord(const unsigned char* request, size_t requestLength, const unsigned char* frame,
-                                size_t frameLength)
+inline XRequestLine::XFit XanswersByFirstWord(const unsigned char* request, size_t requestLength,
+                                              const unsigned char* frame, size_t frameLength)
 {
-    return requestLength >= 4 && frameLength >= 4 && std::memcmp(request, frame, 4) == 0;
+    return requestLength >= 4 && frameLength >= 4 && std::memcmp(request, frame, 4) == 0 ? XRequestLine::XFit::names
+                                                                                         : XRequestLine::XFit::fitsNot;
 }
 
 inline const XFramedReplies C_lineFramedReplies { &XcutAtCR, &XanswersByFirstWord, nullptr };
