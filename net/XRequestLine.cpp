@@ -3,12 +3,41 @@
 
 #include <algorithm>
 
+#include <juce_core/juce_core.h>
+
 namespace
 {
 using Clock = std::chrono::steady_clock;
 /** Longest read step of the reader's part: a reply wait that runs out is seen within it. */
 const int readStepMilliseconds = 20;
 } // namespace
+
+/** While a caller on a JUCE thread waits on the line, a request that its thread stop wakes the
+    line's waiters, so that the caller sees it at once. Made and ended without the line's lock
+    held (the thread asking the stop calls it holding its own listeners' lock). */
+struct XRequestLine::XThreadStopWake : juce::Thread::Listener
+{
+    explicit XThreadStopWake(XRequestLine& waitedOn) : line(waitedOn), thread(juce::Thread::getCurrentThread())
+    {
+        if (thread != nullptr)
+            thread->addListener(this);
+    }
+    ~XThreadStopWake() override
+    {
+        if (thread != nullptr)
+            thread->removeListener(this);
+    }
+    void exitSignalSent() override
+    {
+        {
+            const std::lock_guard<std::mutex> guard(line.lock); // the waiter is asleep or sees the request
+        }
+        line.changed.notify_all();
+    }
+
+    XRequestLine& line;
+    juce::Thread* const thread;
+};
 
 struct XRequestLine::XRequest
 {
@@ -18,7 +47,6 @@ struct XRequestLine::XRequest
     bool live = true;     ///< its caller waits for it (false: withdrawn, or a look)
     bool look = false;    ///< the line's look behind a read left alone
     bool looked = false;  ///< a read that has had its look
-    bool overtaken = false; ///< a read: a later request's reply came before its own
     bool admitted = false; ///< given its turn (on the wire once written)
     bool written = false; ///< written whole: awaited
     bool headed = false;  ///< its reply wait has begun
@@ -54,6 +82,7 @@ XRequestLine::XTicket XRequestLine::XaskTurn(XKind kind, const unsigned char* by
         request->kept.assign(bytes, bytes + std::min(length, C_keptBytes));
     request->replyMilliseconds = replyMilliseconds;
 
+    const XThreadStopWake wake(*this);
     std::unique_lock<std::mutex> guard(lock);
     if (stopped || ended)
     {
@@ -69,6 +98,8 @@ XRequestLine::XTicket XRequestLine::XaskTurn(XKind kind, const unsigned char* by
         return request;
     }
     xwaitReading(guard, [&] { return request->admitted || request->outcome != XOutcome::waiting; });
+    if (!request->admitted && request->outcome == XOutcome::waiting)
+        xendLocked(request, XOutcome::stopped); // its thread was asked to stop
     return request;
 }
 
@@ -98,8 +129,18 @@ void XRequestLine::XwriteEnded(const XTicket& ticket, bool whole, bool anyByte)
 
 XRequestLine::XOutcome XRequestLine::XawaitReply(const XTicket& ticket, std::vector<unsigned char>& reply)
 {
+    const XThreadStopWake wake(*this);
     std::unique_lock<std::mutex> guard(lock);
     xwaitReading(guard, [&] { return ticket->outcome != XOutcome::waiting; });
+    if (ticket->outcome == XOutcome::waiting)
+    {
+        // Its thread was asked to stop: it stays on the wire awaited by nobody, its reply dropped
+        // when it comes.
+        ticket->live = false;
+        ticket->outcome = XOutcome::stopped;
+        xadmitLocked();
+        changed.notify_all();
+    }
     if (ticket->outcome == XOutcome::replied)
         reply = std::move(ticket->reply);
     return ticket->outcome;
@@ -290,9 +331,11 @@ void XRequestLine::XframeCame(const unsigned char* frame, size_t length)
 
 void XRequestLine::xgiveLocked(const XTicket& request, const unsigned char* frame, size_t length)
 {
-    // Reads written before it and still awaited: a look's reply coming first tells that the
-    // device dropped them; another request's, that it dropped them or answers out of turn, which
-    // the look then written behind them tells (the read waits on meanwhile).
+    // Reads written before it and still awaited (none a frame held may be): a later request's
+    // reply came first, so the device dropped them or answers out of turn. Either way they end
+    // dropped, to be asked again, and the device is served one request at a time; a late reply
+    // of one then fits nothing awaited, or names the read asked again, its own target.
+    bool overtook = false;
     for (size_t i = 0; i < onWire.size() && onWire[i] != request;)
     {
         auto earlier = onWire[i];
@@ -301,17 +344,14 @@ void XRequestLine::xgiveLocked(const XTicket& request, const unsigned char* fram
             heldFor = heldFor || std::find(hold->candidates.begin(), hold->candidates.end(), earlier) != hold->candidates.end();
         if (earlier->written && earlier->kind == XKind::read && !earlier->look && (request->look || !heldFor))
         {
-            if (request->look)
-            {
-                // Its reply comes before the look's from a device that answers in turn: a frame
-                // held for it goes to the others by elimination.
-                xendLocked(earlier, XOutcome::dropped);
-                continue;
-            }
-            earlier->overtaken = true;
+            overtook = true;
+            xendLocked(earlier, XOutcome::dropped);
+            continue;
         }
         ++i;
     }
+    if (overtook)
+        xmarkOutOfTurnLocked("a later request's reply before a read's");
     if (request->look)
         passOn.emplace_back(frame, frame + length);
     else if (request->live && request->outcome == XOutcome::waiting)
@@ -412,14 +452,16 @@ void XRequestLine::xwaitReading(std::unique_lock<std::mutex>& guard, const std::
                 return true;
         return false;
     };
+    const auto* thread = juce::Thread::getCurrentThread();
+    auto asked = [thread] { return thread != nullptr && thread->threadShouldExit(); };
     for (;;)
     {
-        if (done())
+        if (done() || asked())
             return;
         if (!readerActive && !stopped && anyWritten() && wire != nullptr)
         {
             readerActive = true;
-            while (!done() && !stopped && anyWritten())
+            while (!done() && !stopped && !asked() && anyWritten())
                 xreaderStep(guard);
             readerActive = false;
             xadmitLocked();
@@ -470,13 +512,13 @@ void XRequestLine::xreaderStep(std::unique_lock<std::mutex>& guard)
         return;
     }
 
-    // A read waiting alone, withdrawn with a read waiting for its turn behind it, overtaken by a
-    // later request's reply, or a candidate of a frame held: a look behind it tells whether the
+    // A read waiting alone, withdrawn with a read waiting for its turn behind it, or a candidate
+    // of a frame held: a look behind it tells whether the
     // device still works on it (its reply, named, comes after the read's from a device that
     // answers in turn; before it, the device has dropped the read).
-    // A device found answering out of turn answers a look before a read it works on: no look then.
-    if (head->kind == XKind::read && !head->look && !writing && !head->looked && heldBytes == 0 && !head->frameBegun
-        && !outOfTurn)
+    // A device found answering out of turn may answer a look before a read it works on: its
+    // reads alone get the look only at the absence watch's pace.
+    if (head->kind == XKind::read && !head->look && !writing && !head->looked && heldBytes == 0 && !head->frameBegun)
     {
         bool readWaiting = false;
         for (auto& request : waiting)
@@ -484,8 +526,10 @@ void XRequestLine::xreaderStep(std::unique_lock<std::mutex>& guard)
         bool heldFor = false;
         for (auto& hold : held)
             heldFor = heldFor || std::find(hold->candidates.begin(), hold->candidates.end(), head) != hold->candidates.end();
-        const bool alone = written == 1 && now - head->writtenAt >= std::chrono::milliseconds(C_lookMilliseconds);
-        if (alone || (written == 1 && !head->live && readWaiting) || head->overtaken || heldFor)
+        const bool alone = written == 1
+                           && now - head->writtenAt
+                                  >= std::chrono::milliseconds(outOfTurn ? C_lookOutOfTurnMilliseconds : C_lookMilliseconds);
+        if (alone || (written == 1 && !head->live && readWaiting) || heldFor)
         {
             head->looked = true;
             auto look = std::make_shared<XRequest>();

@@ -102,6 +102,9 @@ public:
     /** A read awaited alone this long, no byte of a reply on its way, gets one look behind it
         (XWire::XwriteLook); the look's reply coming first tells that the device dropped it. */
     static constexpr unsigned int C_lookMilliseconds = 1000;
+    /** As C_lookMilliseconds on a connection whose device answers out of turn (at the absence
+        watch's pace): such a device may answer the look before a slow read it still works on. */
+    static constexpr unsigned int C_lookOutOfTurnMilliseconds = 3000;
     /** Reply wait of a look once it is the first awaited. */
     static constexpr unsigned int C_lookReplyMilliseconds = 3000;
 
@@ -124,7 +127,9 @@ public:
         awaited from now on. */
     void XwriteEnded(const XTicket& ticket, bool whole, bool anyByte);
     /** Waits until the request written has its outcome, reading for the line whenever nobody else
-        does. The reply, when it came, is moved into reply. Returns the outcome. */
+        does. The reply, when it came, is moved into reply. Returns the outcome. A caller whose
+        JUCE thread is asked to stop ends at once with stopped (as does one waiting for its turn
+        in XaskTurn); a request written stays on the wire, its reply dropped when it comes. */
     XOutcome XawaitReply(const XTicket& ticket, std::vector<unsigned char>& reply);
     /** The outcome of an ended request (waiting while it is not ended). */
     XOutcome XoutcomeOf(const XTicket& ticket) const;
@@ -142,8 +147,8 @@ public:
         than one could take is held until the others are settled by later frames (a look is
         written behind the read it could be, whose named reply settles it); one that fits none,
         or answers that cannot be told apart, mark the device as answering out of turn (one log
-        line). A later request's reply before an earlier read's has the look written behind the
-        read at once: its reply first tells that the device dropped the read. */
+        line). A later request's reply (the look's too) before an earlier read's ends the read
+        dropped (to be asked again) and marks the device as answering out of turn. */
     void XframeCame(const unsigned char* frame, size_t length);
     /** A frame for the connection's listeners (a value update), read by the reader's part. */
     void XpassOn(const unsigned char* frame, size_t length);
@@ -176,6 +181,7 @@ public:
 
 private:
     struct XHeld;
+    struct XThreadStopWake;
     /** Under lock: the request may be given its turn now. */
     bool xadmissibleLocked(const XRequest& request) const;
     /** Under lock: the request given its turn, or none. */

@@ -98,9 +98,8 @@ private:
 } // namespace
 
 // A slow Get with the keep-alive the line looks behind it with, and a Set asked meanwhile; the
-// device answers out of turn, late, with an error, or not at all. Off until it passes: the row of
-// a keep-alive and a Set answered before a slow Get still holds the Set for the Get's reply wait.
-TEST_F(XKaltorRequestLineTest, DISABLED_EveryReadShowsItsOwnValueAndNoWriteIsShownRefusedWhateverOrderTheDeviceAnswersIn)
+// device answers out of turn, late, with an error, or not at all.
+TEST_F(XKaltorRequestLineTest, EveryReadShowsItsOwnValueAndNoWriteIsShownRefusedWhateverOrderTheDeviceAnswersIn)
 {
     enum class KeepAliveAnswer
     {
@@ -129,10 +128,10 @@ TEST_F(XKaltorRequestLineTest, DISABLED_EveryReadShowsItsOwnValueAndNoWriteIsSho
         ++deviceID;
         XTCPKaltorClient control;
         start(control);
-        XLateAnswers late;
         std::atomic<int> reads { 0 };
         std::atomic<int> sets { 0 };
         XKaltorDevicePeer device;
+        XLateAnswers late; // its answers end before the device does
         device.setResponder([&](const std::string& f) -> std::string {
             if (f == keepAlive)
             {
@@ -197,9 +196,8 @@ TEST_F(XKaltorRequestLineTest, DISABLED_EveryReadShowsItsOwnValueAndNoWriteIsSho
 }
 
 // A write or a command written behind a read on a connection the device then ends: the value goes
-// again on the next connection, the command is told failed and never sent twice. Off until it
-// passes: the value is not yet seen sent again on the device's next connection.
-TEST_F(XKaltorRequestLineTest, DISABLED_AWriteBehindAReadOnAConnectionTheDeviceEndsGoesAgainAndACommandIsNotSentTwice)
+// again on the next connection, the command is told failed and never sent twice.
+TEST_F(XKaltorRequestLineTest, AWriteBehindAReadOnAConnectionTheDeviceEndsGoesAgainAndACommandIsNotSentTwice)
 {
     const struct
     {
@@ -242,7 +240,9 @@ TEST_F(XKaltorRequestLineTest, DISABLED_AWriteBehindAReadOnAConnectionTheDeviceE
         EXPECT_EQ(answer, row.goesAgain ? frame("Ok", "") : "");
         ASSERT_TRUE(XwaitUntil([&] { return device.connections() >= 2 || !row.goesAgain; }));
         const auto word = row.behind.substr(1, 3);
-        EXPECT_EQ(count(device, word), row.goesAgain ? 1 : 0) << "what the device got of it";
+        // The one written on the connection that ended (the device took it off the socket as it
+        // went), and a value's second on the next connection; a command never twice.
+        EXPECT_EQ(count(device, word), row.goesAgain ? 2 : 1) << "what the device got of it";
         // The step after: the next read and write go on the new connection.
         EXPECT_EQ(ask(deviceID, device.port, frame("Get", "/P/A:")), frame("Ok", "/P/A:1"));
         EXPECT_EQ(ask(deviceID, device.port, frame("Set", "/P/Gain:6")), frame("Ok", ""));
