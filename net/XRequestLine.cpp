@@ -332,9 +332,10 @@ void XRequestLine::XframeCame(const unsigned char* frame, size_t length)
 void XRequestLine::xgiveLocked(const XTicket& request, const unsigned char* frame, size_t length)
 {
     // Reads written before it and still awaited (none a frame held may be): a later request's
-    // reply came first, so the device dropped them or answers out of turn. Either way they end
-    // dropped, to be asked again, and the device is served one request at a time; a late reply
-    // of one then fits nothing awaited, or names the read asked again, its own target.
+    // reply came first, so the device dropped them (the look's reply) or answers out of turn (any
+    // other's, and the device is served one request at a time from then on). Either way they end
+    // dropped, to be asked again; a late reply of one then fits nothing awaited (or comes while
+    // nothing is, XmarkOutOfTurn), or names the read asked again, its own target.
     bool overtook = false;
     for (size_t i = 0; i < onWire.size() && onWire[i] != request;)
     {
@@ -344,7 +345,7 @@ void XRequestLine::xgiveLocked(const XTicket& request, const unsigned char* fram
             heldFor = heldFor || std::find(hold->candidates.begin(), hold->candidates.end(), earlier) != hold->candidates.end();
         if (earlier->written && earlier->kind == XKind::read && !earlier->look && (request->look || !heldFor))
         {
-            overtook = true;
+            overtook = overtook || !request->look;
             xendLocked(earlier, XOutcome::dropped);
             continue;
         }
@@ -425,6 +426,13 @@ void XRequestLine::xmarkOutOfTurnLocked(const char* why)
     outOfTurn = true;
     XLogger::Xlog(XLOG_ERROR, juce::String("XRequestLine: ") + destination.c_str() + " answers out of turn (" + why
                                   + "): one request at a time on this connection");
+}
+
+void XRequestLine::XmarkOutOfTurn(const char* why)
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!ended && !stopped)
+        xmarkOutOfTurnLocked(why);
 }
 
 void XRequestLine::XpassOn(const unsigned char* frame, size_t length)

@@ -147,9 +147,13 @@ public:
         than one could take is held until the others are settled by later frames (a look is
         written behind the read it could be, whose named reply settles it); one that fits none,
         or answers that cannot be told apart, mark the device as answering out of turn (one log
-        line). A later request's reply (the look's too) before an earlier read's ends the read
-        dropped (to be asked again) and marks the device as answering out of turn. */
+        line). A later request's reply before an earlier read's ends the read dropped (to be asked
+        again), and, unless it was the look's, marks the device as answering out of turn. */
     void XframeCame(const unsigned char* frame, size_t length);
+    /** The connection found a reply where none can be (one that came while nothing was
+        awaited, as a dropped read's late answer): the device answers out of turn from now on
+        on this connection (one log line). */
+    void XmarkOutOfTurn(const char* why);
     /** A frame for the connection's listeners (a value update), read by the reader's part. */
     void XpassOn(const unsigned char* frame, size_t length);
     /** Takes the frames for the listeners gathered so far (those passed on, and the replies to

@@ -393,12 +393,28 @@ bool XTCPKaltorClientConnection::xdropStaleBytes()
     // A reply cannot come before its request has been written: whatever has come by now (a second
     // answer to an earlier request, a late answer to a refused one, a frame the device sent of its
     // own accord) answers nothing that is about to be written.
+    // A reply among them (not a frame sent of its own accord) is a late one: a read the line
+    // took for dropped when the keep-alive behind it was answered first was only slow, and the
+    // device answers out of turn.
+    auto holdsReply = [](const unsigned char* bytes, size_t count) {
+        for (size_t at = 0; at + 1 < count; ++at)
+            if (bytes[at] == frameStart && bytes[at + 1] != 'U' && bytes[at + 1] != 'H')
+                return true;
+        return false;
+    };
     size_t dropped = heldBytes;
+    bool reply = holdsReply(receiveBlock.get(), juce::jmin((size_t) heldBytes, (size_t) receiveCapacity));
     heldBytes = 0;
     scannedBytes = 0;
     bool ended = false;
     if (socket != nullptr)
-        dropped += XTCPSocketUtility::XdropWaiting(*socket, receiveBlock.get(), receiveCapacity, ended);
+    {
+        const size_t waiting = XTCPSocketUtility::XdropWaiting(*socket, receiveBlock.get(), receiveCapacity, ended);
+        reply = reply || holdsReply(receiveBlock.get(), juce::jmin(waiting, (size_t) receiveCapacity));
+        dropped += waiting;
+    }
+    if (reply)
+        line.XmarkOutOfTurn("a reply that came while nothing was awaited");
     if (dropped > 0)
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Dropped " + juce::String((juce::int64) dropped)
                                       + " bytes that " + destinationText(deviceID, ipAddress, port)

@@ -219,7 +219,7 @@ TEST(XRequestLineTest, EachReplyGoesToTheRequestItNamesAndWhatCannotBeToldEndsUn
         { "a look answered by name leaves the bare answer to the write", { { Kind::read, "Rx" }, { Kind::value, "W1" } }, true,
           { "Vx=1", "OK", "KA" }, { { Outcome::replied, "Vx=1" }, { Outcome::replied, "OK" } }, false },
         { "the look's answer before the read's: the read was dropped", { { Kind::read, "Rx" } }, true, { "KA" },
-          { { Outcome::dropped, "" } }, true },
+          { { Outcome::dropped, "" } }, false },
         { "a later request's named reply before the read's: the read is dropped, the device out of turn",
           { { Kind::read, "Rx" }, { Kind::command, "Cq" } }, false, { "Dq", "Vx=2" },
           { { Outcome::dropped, "" }, { Outcome::replied, "Dq" } }, true },
