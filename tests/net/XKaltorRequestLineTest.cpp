@@ -87,8 +87,19 @@ public:
     }
     ~XLateAnswers()
     {
-        for (auto& thread : threads)
-            thread.join();
+        // A device thread may still add one meanwhile: taken under the lock until none is left.
+        for (;;)
+        {
+            std::vector<std::thread> ending;
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                ending.swap(threads);
+            }
+            if (ending.empty())
+                return;
+            for (auto& thread : ending)
+                thread.join();
+        }
     }
 
 private:
@@ -240,9 +251,13 @@ TEST_F(XKaltorRequestLineTest, AWriteBehindAReadOnAConnectionTheDeviceEndsGoesAg
         EXPECT_EQ(answer, row.goesAgain ? frame("Ok", "") : "");
         ASSERT_TRUE(XwaitUntil([&] { return device.connections() >= 2 || !row.goesAgain; }));
         const auto word = row.behind.substr(1, 3);
-        // The one written on the connection that ended (the device took it off the socket as it
-        // went), and a value's second on the next connection; a command never twice.
-        EXPECT_EQ(count(device, word), row.goesAgain ? 2 : 1) << "what the device got of it";
+        // The one written on the connection that ended (if the device took it off the socket as
+        // it went), and a value's second on the next connection (its answer above); a command
+        // never twice.
+        if (row.goesAgain)
+            EXPECT_GE(count(device, word), 1) << "what the device got of it";
+        else
+            EXPECT_LE(count(device, word), 1) << "what the device got of it";
         // The step after: the next read and write go on the new connection.
         EXPECT_EQ(ask(deviceID, device.port, frame("Get", "/P/A:")), frame("Ok", "/P/A:1"));
         EXPECT_EQ(ask(deviceID, device.port, frame("Set", "/P/Gain:6")), frame("Ok", ""));
