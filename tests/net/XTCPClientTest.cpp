@@ -21,6 +21,7 @@
 #include "tests/support/XOwnNetwork.h"
 #include "tests/support/XPoolTestSupport.h"
 #include "tests/support/XReturningDevice.h"
+#include "tests/support/XSlowReadDevice.h"
 
 namespace
 {
@@ -451,4 +452,25 @@ TEST(XTCPClient, RequestsAfterAReadErrorGoOnANewConnectionAtOnce)
     EXPECT_EQ(answered, 20);
     finished = true;
     serving.join();
+}
+
+// The raw strings of 3rd-party devices: a device that reads nothing while it works on a slow read,
+// and writes without a reply flooding beside that read (1 KB every millisecond): every write told
+// sent reaches it in order, the read keeps its reply, and no connection is made or shut to make
+// room.
+TEST(XTCPClient, WritesFloodingBesideASlowReadAllReachTheDeviceInOrder)
+{
+    RunningPool running;
+    XexpectWritesFloodingBesideASlowReadToArrive(
+        [&](int port) {
+            char reply[16];
+            const int length = running.pool.XsendMessageAndGetReply("127.0.0.1", port, false, (void*) "?\n", 2, reply,
+                                                                    sizeof(reply), true, true, '\n');
+            return std::string(reply, (size_t) juce::jmax(0, length));
+        },
+        [&](int port, const std::string& message) {
+            return running.pool.XsendMessageAndGetReply("127.0.0.1", port, false, (void*) message.data(),
+                                                        (unsigned int) message.size(), nullptr, 0, true, false, 0)
+                   == 0;
+        });
 }
