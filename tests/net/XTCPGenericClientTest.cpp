@@ -16,6 +16,7 @@
 #include "net/XDeviceAbsenceWatch.h"
 #include "net/XGenericDSPService.h"
 #include "net/XTCPGenericClient.h"
+#include "tests/support/XCutMessageCheck.h"
 #include "tests/support/XLoopbackListener.h"
 #include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XPoolTestSupport.h"
@@ -503,4 +504,15 @@ TEST(XTCPGenericClient, WritesFloodingBesideASlowReadAllReachTheDeviceInOrder)
             return std::string((const char*) reply, (size_t) juce::jmax(0, length));
         },
         [&](int port, const std::string& message) { return running.send(description, port, message, false); });
+}
+
+// A generic string may count or toggle on its device: one cut by a lost connection is not written
+// again on a new one, as the device may have taken the part that went.
+TEST(XTCPGenericClient, AFrameCutByALostConnectionIsNotWrittenAgain)
+{
+    RunningPool running;
+    Framing description(4, "", "");
+    XexpectAMessageCutByALostConnection(true, [&](int port, const void* data, unsigned int length) {
+        return running.pool.XsendMessage("127.0.0.1", port, &description, true, const_cast<void*>(data), length);
+    });
 }

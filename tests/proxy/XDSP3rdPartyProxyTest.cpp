@@ -446,6 +446,34 @@ TEST_F(ThirdPartyProxyTest, AWriteGoesBehindAReadOnTheDevicesOneConnectionAndADr
     }
 }
 
+TEST_F(ThirdPartyProxyTest, AWriteTheDevicePausedWholeOnIsAppliedOnceAndTheNextTouchesFollow)
+{
+    XKaltorDevicePeer device; // its commands end in CR, as this parameter's do
+    XDSP3rdPartyParameterID id;
+    volumeParameter(id, device.port, 0, false);
+    auto* proxy = proxyOf(id);
+    ASSERT_NE(proxy, nullptr);
+    std::atomic<int> pauseNext { 0 };
+    device.setResponder([&](const std::string& frame) {
+        if (frame.compare(0, 4, "VOL:") == 0)
+            if (const int pause = pauseNext.exchange(0); pause > 0)
+                device.work(pause);
+        return std::string();
+    });
+    expectNoWriteAppliedTwiceAcrossAPause(proxy,
+                                          { [&](int milliseconds) { pauseNext = milliseconds; },
+                                            [&] { manager->XtimerCallback(); },
+                                            [&] {
+                                                std::vector<int> values;
+                                                for (const auto& frame : device.frames())
+                                                    if (frame.size() == 8 && frame.compare(0, 4, "VOL:") == 0)
+                                                        values.push_back(std::stoi(frame.substr(4, 3)));
+                                                return values;
+                                            } },
+                                          1500);
+    device.setResponder({});
+}
+
 TEST_F(ThirdPartyProxyTest, TheCommandTestPublishesItsResultsWhenFinished)
 {
     // Connection tests: unusable addresses and ports store 3 without any attempt.
