@@ -65,6 +65,16 @@ protected:
     XDSPProxyManager* manager = nullptr;
 };
 
+/** The values of the volume's writes the device took, in order. */
+std::vector<int> volumesTaken(XKaltorDevicePeer& device)
+{
+    std::vector<int> values;
+    for (const auto& frame : device.frames())
+        if (frame.size() == 8 && frame.compare(0, 4, "VOL:") == 0)
+            values.push_back(std::stoi(frame.substr(4, 3)));
+    return values;
+}
+
 std::string fieldOf(const juce::MemoryBlock& frame, int start, int length)
 {
     return std::string(static_cast<const char*>(frame.getData()) + start - 1, (size_t) length);
@@ -332,13 +342,7 @@ TEST_F(ThirdPartyProxyTest, AWriteToADeviceThatResetsItsConnectsReachesItSoonAft
                         device.setAdmission([] { return false; });
                 },
                  [&] { return device.resets(); }, [&] { manager->XtimerCallback(); },
-                 [&] {
-                     std::vector<int> values;
-                     for (const auto& frame : device.frames())
-                         if (frame.size() == 8 && frame.compare(0, 4, "VOL:") == 0)
-                             values.push_back(std::stoi(frame.substr(4, 3)));
-                     return values;
-                 } });
+                 [&] { return volumesTaken(device); } });
 }
 
 TEST_F(ThirdPartyProxyTest, AWriteGoesBehindAReadOnTheDevicesOneConnectionAndADroppedReadHoldsItUpNoLonger)
@@ -463,13 +467,7 @@ TEST_F(ThirdPartyProxyTest, AWriteTheDevicePausedWholeOnIsAppliedOnceAndTheNextT
     expectNoWriteAppliedTwiceAcrossAPause(proxy,
                                           { [&](int milliseconds) { pauseNext = milliseconds; },
                                             [&] { manager->XtimerCallback(); },
-                                            [&] {
-                                                std::vector<int> values;
-                                                for (const auto& frame : device.frames())
-                                                    if (frame.size() == 8 && frame.compare(0, 4, "VOL:") == 0)
-                                                        values.push_back(std::stoi(frame.substr(4, 3)));
-                                                return values;
-                                            } },
+                                            [&] { return volumesTaken(device); } },
                                           1500);
     device.setResponder({});
 }
