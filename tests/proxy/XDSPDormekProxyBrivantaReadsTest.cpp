@@ -599,13 +599,16 @@ protected:
                     read.answered = Clock::now();
         });
     }
+    /** The end of the read the device was busy with at the moment (one that arrived within
+        250 ms after it was on its way already), or the moment itself. */
     Clock::time_point busyUntil(Clock::time_point at)
     {
         const std::lock_guard<std::mutex> guard(lock);
+        auto until = at;
         for (auto& read : readsSeen)
-            if (read.arrived <= at && read.answered > at)
-                return read.answered;
-        return at;
+            if (read.arrived <= at + std::chrono::milliseconds(250) && read.answered > until)
+                until = read.answered;
+        return until;
     }
     std::vector<Read> readsSoFar()
     {
