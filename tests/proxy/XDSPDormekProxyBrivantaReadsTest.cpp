@@ -116,7 +116,7 @@ protected:
         device.setBeforeAnswer([this, fault, slowMilliseconds](const Request& request) {
             if (isRead(request) && ++reads == 1 && fault == ReadFault::slow)
             {
-                std::this_thread::sleep_for(std::chrono::milliseconds(slowMilliseconds)); // the device's latency
+                device.peer.work(slowMilliseconds); // the device's latency
                 const std::lock_guard<std::mutex> guard(lock);
                 firstReadAnsweredAt = Clock::now();
             }
@@ -592,7 +592,7 @@ protected:
             }
             const auto found = readMilliseconds.find(parameter);
             if (found != readMilliseconds.end())
-                std::this_thread::sleep_for(std::chrono::milliseconds(found->second)); // the device's work
+                device.peer.work(found->second); // the device's work
             const std::lock_guard<std::mutex> guard(lock);
             for (auto& read : readsSeen)
                 if (read.arrived == arrived && read.parameter == parameter)
