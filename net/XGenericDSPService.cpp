@@ -780,6 +780,9 @@ bool XGenericDSPService::XsendDSPTCPCommand(XGenericProtocolDescription* protoco
             return true;
         });
     const bool closeWhenIdle = !protocol->tcpKeep;
+    // What became of the frame is its own: a start message that failed before it tells nothing
+    // of it.
+    XRequestOutcome::XbeginRequest();
     if (replyMessage == nullptr)
     {
         if (!client->XsendMessage(ipAddress, protocol->remotePort, protocol, closeWhenIdle, (void*) frame, frameLength))

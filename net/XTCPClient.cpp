@@ -97,7 +97,7 @@ void XTCPClientConnection::XstopLine()
         framed->Xstop();
 }
 
-bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* unwritten)
+bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* unwritten, bool writeOnce)
 {
     const XTurnLock::ScopedLockType guard(sendLock);
     if (unwritten != nullptr)
@@ -119,7 +119,8 @@ bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* u
         socket->close();
     }
     return XTCPSocketUtility::XsendWithRetries("XTCPClientConnection", ipAddress, port, socket, carriedMessage, data,
-                                               length, [this] { return xconnect(); }, [this] { XcloseConnection(); });
+                                               length, [this] { return xconnect(); }, [this] { XcloseConnection(); },
+                                               nullptr, false, writeOnce);
 }
 
 void XTCPClientConnection::XbeginReplyWait()
@@ -764,7 +765,7 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
         message = newest.getData();
         messageLength = (unsigned int) newest.getSize();
     }
-    if (!connection.XsendMessage(message, messageLength))
+    if (!connection.XsendMessage(message, messageLength, nullptr, true))
     {
         connection.XcloseConnection();
         xlog("XTCPClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
@@ -845,6 +846,7 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
         result = (int) (end > 0 ? end : received);
         if (end == 0)
         {
+            XRequestOutcome::XmarkMayHaveReached(); // written whole: the device may have taken it
             xlog("XTCPClientConnection->XsendMessageAndGetReply: Timeout on waiting for remote reply. Only "
                  + juce::String(received) + " bytes read");
             connection.XcloseConnection();
@@ -853,6 +855,7 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
     catch (const std::exception&)
     {
         connection.XcloseConnection();
+        XRequestOutcome::XmarkMayHaveReached();
         xlog("XTCPClientConnection->XsendMessageAndGetReply: Read Exception: Abort Read!");
         result = -1;
     }

@@ -63,8 +63,10 @@ public:
     /** Writes every byte, with up to 3 attempts and a reconnect after a broken connection; after
         the last failed attempt the connection is inactive. True when written. unwritten, when
         given, tells whether the message was refused before any byte was written because the
-        connection had been closed. */
-    bool XsendMessage(void* data, unsigned int length, bool* unwritten = nullptr);
+        connection had been closed. writeOnce: a message that must not reach the device twice (a
+        raw string): one that its connection broke after part of it went is not written again
+        on a new connection (XTCPSocketUtility::XsendWithRetries). */
+    bool XsendMessage(void* data, unsigned int length, bool* unwritten = nullptr, bool writeOnce = false);
     /** Under the send lock: inactive, socket closed and deleted; every framed request on it ends
         (XRequestLine::XendConnection: a write awaited is owed, a read or a command failed, those
         waiting for their turn go on a new connection). */
@@ -111,15 +113,16 @@ public:
 
     /** A plain exchange, sendLock held, from its request written until its reply read: a message
         without a reply of its own asked meanwhile (XsendBesideReplyWait) goes on the connection at
-        once, behind the request, when the socket takes it whole without waiting; the device takes
+        once, behind the request, when the socket has room for the whole of it; the device takes
         it once it is done with the read, and a read the device dropped holds it up no longer. */
     void XbeginReplyWait();
     void XendReplyWait();
-    /** A message without a reply beside a plain exchange's reply wait: true when this way was
-        taken, sent telling whether it went whole. Part of it going shuts the connection down: the
-        exchange's read ends at once and the connection is made again for what comes next. False
-        (nothing sent) when no reply is awaited, the message is too large, or the socket takes
-        nothing now: it then waits for the send lock as before. Any thread. */
+    /** A message without a reply beside a plain exchange's reply wait
+        (XTCPSocketUtility::XsendBesideRead): true when this way was taken, sent telling whether it
+        went whole. False (nothing sent) when no reply is awaited, the message is too large, the
+        device has ended the connection or the socket has no room for the whole of it now: it
+        then waits for the send lock, and is told sent once written whole. No connection is shut
+        to make room for it. Any thread. */
     bool XsendBesideReplyWait(const void* data, unsigned int length, bool& sent);
     /** Largest message sent beside a reply wait. */
     static constexpr unsigned int C_besideLimit = 1024;
@@ -240,8 +243,12 @@ public:
         otherwise the count read (a short count after a time-out, which closes the connection).
         A request refused because its connection had been closed before anything was written goes
         once more on a new connection. A message without a reply (replyCapacity 0) asked while an
-        exchange on the connection waits for its reply goes behind that request at once
-        (XTCPClientConnection::XbeginReplyWait), without dropping what waits. */
+        exchange on the connection waits for its reply goes behind that request at once when the
+        socket has room for the whole of it (XTCPClientConnection::XbeginReplyWait), without
+        dropping what waits; otherwise it waits its turn. An exchange's message is a raw string:
+        never written twice (XTCPClientConnection::XsendMessage's writeOnce). A failure after
+        bytes of the message went (part of it, or all of it with no reply) marks the calling
+        thread's request as one the device may have taken (XRequestOutcome). */
     int XsendMessageAndGetReply(const juce::String& ipAddress, int port, bool closeWhenIdle, void* message,
                                 unsigned int messageLength, void* reply, unsigned int replyCapacity, bool drain,
                                 bool terminated, unsigned char terminator);

@@ -3,6 +3,7 @@
 #include "ids/XGenericProtocolDescription.h"
 #include "core/XLogger.h"
 #include "net/XDeviceAbsenceWatch.h"
+#include "net/XRequestOutcome.h"
 #include "net/XTCPSocketUtility.h"
 
 #include <chrono>
@@ -41,6 +42,7 @@ XTCPGenericClientConnection::XTCPGenericClientConnection(const juce::String& ipA
         return;
     }
     frameReader.XsetFraming(description);
+    writesOnce = true; // a generic string may count or toggle on the device: never written twice
 }
 
 XTCPGenericClientConnection::~XTCPGenericClientConnection() = default;
@@ -216,6 +218,7 @@ int XTCPGenericClient::xexchange(XTCPGenericClientConnection& connection, XGener
             }
             if (replyLength <= 0)
             {
+                XRequestOutcome::XmarkMayHaveReached(); // written whole: the device may have taken it
                 replyLength = -1;
                 connection.XcloseConnection();
                 XLogger::Xlog(XLOG_ERROR, "XTCPGenericClientConnection->XsendMessageAndGetReply: Timeout on Read. "

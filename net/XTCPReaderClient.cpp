@@ -191,7 +191,8 @@ bool XTCPReaderClientConnection::XsendMessage(const void* data, unsigned int len
         written = XTCPSocketUtility::XsendWithRetries(className, remoteAddress, remotePort, socket, carriedMessage,
                                                       data, length,
                                                       [this] { return xconnect(); }, [this] { XcloseConnection(); },
-                                                      [this] { return stopRequested.load(); }, replyFollows);
+                                                      [this] { return stopRequested.load(); }, replyFollows,
+                                                      writesOnce);
     }
     XdeliverFrames(before);
     return written;

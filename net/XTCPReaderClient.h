@@ -39,8 +39,11 @@ public:
     ~XTCPReaderClientConnection() override;
 
     /** Writes every byte under sendLock with up to 3 attempts, each waiting at most 3000 ms for
-        write readiness, reconnecting a broken connection; after the last failed attempt the
-        connection is closed. True when written. unwritten, when given, tells whether the message
+        write readiness, reconnecting a broken connection (but for a message of a kind that
+        writes once, part of which went: writesOnce); after the last failed attempt the
+        connection is closed. True when written. While a caller's exchange waits for its reply,
+        a message of at most C_besideLimit bytes goes behind its request at once when the socket
+        has room for the whole of it (XbeginReplyWait); otherwise it waits its turn. unwritten, when given, tells whether the message
         was refused before any byte was written because the connection had been closed.
         replyFollows: the caller reads the message's reply next (an exchange). Any thread. */
     bool XsendMessage(const void* data, unsigned int length, bool* unwritten = nullptr, bool replyFollows = false);
@@ -74,9 +77,10 @@ public:
 
     /** A caller's exchange, sendLock held, from its request written until its reply read: a
         message without a reply of its own sent meanwhile (XsendMessage) goes on the connection at
-        once, behind the request, when the socket takes it whole without waiting; the device takes
-        it once it is done with the read, and a read the device dropped holds it up no longer.
-        Anything else waits for sendLock, as before. */
+        once, behind the request, when the socket has room for the whole of it and the device has
+        not ended the connection (XTCPSocketUtility::XsendBesideRead); the device takes it once it
+        is done with the read, and a read the device dropped holds it up no longer. Anything else
+        waits for sendLock, and is told sent once written whole. */
     void XbeginReplyWait();
     void XendReplyWait();
     /** Largest message sent beside a reply wait. */
@@ -117,6 +121,10 @@ protected:
 
     /** Where the connection's bytes are cut into frames; under sendLock. Set up by the kind. */
     XGenericFrameReader frameReader;
+    /** The kind's messages must not reach the device twice (generic strings): one that its
+        connection broke after part of it went is not written again on a new connection
+        (XTCPSocketUtility::XsendWithRetries). Set by the kind before the connection is used. */
+    bool writesOnce = false;
     /** Begins every log line of the connection ("XTCPGenericClientConnection"...). */
     const char* const className;
 

@@ -3,6 +3,7 @@
 #include "core/XLogger.h"
 #include "net/XDeviceAbsenceWatch.h"
 #include "net/XDeviceEcho.h"
+#include "net/XRequestOutcome.h"
 
 #include <atomic>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <poll.h>
 #include <linux/tcp.h> // the kernel's whole tcp_info, with the counts of segments sent and sent again
 #include <sys/ioctl.h>
+#include <linux/sock_diag.h> // the figures of a socket's buffers (SO_MEMINFO)
 #include <linux/sockios.h>
 #include <sys/socket.h>
 
@@ -403,20 +405,60 @@ int XTCPSocketUtility::XpollHandle(int handle, short events, int waitMillisecond
     return result;
 }
 
+namespace
+{
+/** Room the socket keeps beyond a message beside a read: the bookkeeping of the blocks the system
+    holds it in. */
+constexpr long long C_besideMargin = 4096;
+
+/** Whether the socket takes length bytes whole now without waiting: the system's buffer for what
+    waits for the device, less what it holds already, leaves twice the message and a margin. */
+bool xhasRoomFor(int handle, unsigned int length)
+{
+    const long long needed = 2LL * (long long) length + C_besideMargin;
+#ifdef SO_MEMINFO
+    juce::uint32 memory[SK_MEMINFO_VARS] {};
+    socklen_t size = sizeof(memory);
+    if (::getsockopt(handle, SOL_SOCKET, SO_MEMINFO, memory, &size) == 0
+        && size >= (socklen_t) (sizeof(juce::uint32) * (SK_MEMINFO_WMEM_QUEUED + 1)))
+        return (long long) memory[SK_MEMINFO_SNDBUF] - (long long) memory[SK_MEMINFO_WMEM_QUEUED] >= needed;
+#endif
+    // Without those figures: the bytes waiting against half the buffer (the system keeps the
+    // other half for its bookkeeping).
+    int buffer = 0, queued = 0;
+    socklen_t size2 = sizeof(buffer);
+    if (::getsockopt(handle, SOL_SOCKET, SO_SNDBUF, &buffer, &size2) != 0 || ::ioctl(handle, SIOCOUTQ, &queued) != 0)
+        return false;
+    return (long long) buffer / 2 - (long long) queued >= needed;
+}
+} // namespace
+
 bool XTCPSocketUtility::XsendBesideRead(juce::StreamingSocket& socket, const void* data, unsigned int length,
                                         const juce::String& who, bool& sent)
 {
     sent = false;
+    // Nothing goes into a connection its device has ended, nor into one that cannot take the
+    // whole message at once: it waits its turn, and goes whole then (on a new connection when
+    // the device ended this one).
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0 || !socket.isConnected() || length == 0 || XpeerHasClosed(socket) || !xhasRoomFor(handle, length))
+        return false;
     const int count = XsendOnce(socket, data, (int) length);
     if (count <= 0)
         return false;
-    if (count == (int) length)
+    if (count < (int) length
+        && !XsendAll(socket, static_cast<const char*>(data) + count, length - (unsigned int) count,
+                     C_besideTailMilliseconds))
     {
-        sent = true;
+        // Whatever came next would continue the part that went: nothing more goes on this
+        // connection, but what it holds still goes before its end, and the read goes on.
+        XRequestOutcome::XmarkMayHaveReached();
+        XLogger::Xlog(XLOG_ERROR, who + " took only part of a message beside a read; nothing more is written on the "
+                                        "connection");
+        ::shutdown(handle, SHUT_WR);
         return true;
     }
-    XLogger::Xlog(XLOG_ERROR, who + " took part of a message beside a read; the connection is made again");
-    XshutDown(socket);
+    sent = true;
     return true;
 }
 
@@ -555,7 +597,7 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
                                          std::unique_ptr<juce::StreamingSocket>& socket, bool& carriedMessage,
                                          const void* data, size_t length, const std::function<bool()>& reconnect,
                                          const std::function<void()>& close, const std::function<bool()>& shouldStop,
-                                         bool replyFollows)
+                                         bool replyFollows, bool writeOnce)
 {
     constexpr int attempts = 3;
     constexpr int writeWaitMilliseconds = 3000;
@@ -602,6 +644,7 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
 
     auto* bytes = static_cast<const char*>(data);
     size_t remaining = length;
+    bool wentSome = false; // bytes of the message went on a connection, in any attempt
     for (int attemptsLeft = attempts - 1; attemptsLeft >= 0; --attemptsLeft)
     {
         int errorValue = 0;
@@ -631,6 +674,7 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
                 }
                 errorValue = count;
                 wroteSome = wroteSome || count > 0;
+                wentSome = wentSome || count > 0;
                 bytes += count;
                 remaining -= (size_t) count;
             }
@@ -653,7 +697,11 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
         // One that broke before any chunk went was refused; one that took chunks, read by its
         // device meanwhile, is made again once at once for the message from its first byte.
         if (broken && !carriedMessage && !wroteSome && !stopAsked())
+        {
+            if (wentSome)
+                XRequestOutcome::XmarkMayHaveReached();
             return refusedAsMade(" ended the connection as it was made");
+        }
         XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: " + failure + destination + " : error =" + juce::String(errorValue)
                                       + ". Retry " + juce::String(attemptsLeft) + "...");
         if (stopAsked())
@@ -663,6 +711,16 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
         // sent; a new connection gets the message from its first byte, never its tail alone.
         if (attemptsLeft > 0 && socket != nullptr && !socket->isConnected())
         {
+            if (writeOnce && wentSome)
+            {
+                // Its device may have taken the part that went, and so the message: written
+                // again it might act twice.
+                close();
+                XRequestOutcome::XmarkMayHaveReached();
+                XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: The connection to " + destination
+                                              + " broke after part of the message went; it is not written again");
+                return false;
+            }
             bytes = static_cast<const char*>(data);
             remaining = length;
             carriedMessage = false;
@@ -676,6 +734,8 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
     }
 
     close();
+    if (wentSome)
+        XRequestOutcome::XmarkMayHaveReached();
     XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: All retry failed writing TCP message to " + destination
                                   + ". Inactivating the connection.");
     return false;

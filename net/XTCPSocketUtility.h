@@ -126,13 +126,22 @@ public:
         socket. */
     static int XsendOnce(juce::StreamingSocket& socket, const void* data, int length);
 
-    /** A message written behind a read that waits for its reply on the socket, only if the socket
-        takes it at once, with one send: false when nothing went (it waits its turn as before);
-        true otherwise, sent telling that it went whole. When only part went, what followed would
-        continue it: the socket is shut down, so that the read ends at once and the connection is
-        made again, with one line naming who. The caller keeps everybody else off the socket. */
+    /** A message written behind a read that waits for its reply on the socket, only when the
+        socket has room for the whole of it now (what the system keeps for bytes waiting for the
+        device, less what waits there, with a margin) and the device has not closed its end: false
+        when nothing went (it waits its turn, and is told sent once it is written whole). True
+        otherwise, sent telling that it went whole. Should the system take only part after all,
+        the rest follows at once on this thread, waiting for the socket at most
+        C_besideTailMilliseconds, so that nothing else comes between; only when that fails too is
+        it told not sent (XRequestOutcome: the device may have taken part), and the socket's
+        sending side is closed behind what it holds, which still goes: the read keeps its reply,
+        and the next message goes on a new connection. The caller keeps everybody else from
+        writing on the socket meanwhile. */
     static bool XsendBesideRead(juce::StreamingSocket& socket, const void* data, unsigned int length,
                                 const juce::String& who, bool& sent);
+    /** The longest wait for the rest of a message beside a read that the socket took in part: as
+        long as an ordinary write waits for the socket in all its attempts. */
+    static constexpr int C_besideTailMilliseconds = 9000;
 
     /** Writes every byte: before each chunk waits at most waitMilliseconds for the socket to
         become writable; continues after partial sends. False on a time-out, a failed send, or
@@ -195,14 +204,19 @@ public:
         then); and one found reset, before a later message, without having taken a byte of what
         it carried. Nothing waits for the device after a message went: a reset that comes later
         is the next message's to find, and the message before it, told written, may be lost with
-        the connection. Each failure is logged with texts that begin with className and
+        the connection. writeOnce: the message must not reach its device twice (a generic or raw
+        string, a command): once part of it went on a connection that then broke it is not written
+        again from its first byte on a new one, and the send fails. A send that fails after bytes of
+        the message went marks the calling thread's request as one the device may have taken
+        (XRequestOutcome). Each failure is logged with texts that begin with className and
         "->XsendMessage: ". No further chunk or attempt once the calling thread or shouldStop
         (when given) asks to stop. True when every byte was written. */
     static bool XsendWithRetries(const char* className, const juce::String& ipAddress, int port,
                                  std::unique_ptr<juce::StreamingSocket>& socket, bool& carriedMessage,
                                  const void* data, size_t length,
                                  const std::function<bool()>& reconnect, const std::function<void()>& close,
-                                 const std::function<bool()>& shouldStop = nullptr, bool replyFollows = false);
+                                 const std::function<bool()>& shouldStop = nullptr, bool replyFollows = false,
+                                 bool writeOnce = false);
 
     /** Waits with the system's poll at most waitMilliseconds (cut to the calling thread's
         XCallDeadline) for the events on the handle, repeating after a signal with what is left of

@@ -4,6 +4,7 @@
 #include "proxy/XDSP3rdPartyProxy.h"
 
 #include "net/X3rdPartyService.h"
+#include "net/XRequestOutcome.h"
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "core/XLogger.h"
 #include "net/XTCPClient.h"
@@ -72,12 +73,14 @@ bool XDSP3rdPartyProxy::XsendWriteFrame(XDSP3rdPartyParameterID& id, juce::Memor
             XLogger::Xlog(XLOG_ERROR, tcpFailure);
             return false;
         }
+        XRequestOutcome::XbeginRequest();
         const int result = client->XsendMessageAndGetReply(id.deviceIP, (int) id.port, !id.keepTCPConnection,
                                                            frame.getData(), (unsigned int) frame.getSize(), nullptr, 0,
                                                            true, false, 0);
         if (result < 0)
         {
-            noteUnreached();
+            if (!XRequestOutcome::XmayHaveReached())
+                noteUnreached();
             XLogger::Xlog(XLOG_ERROR, C_tcpExchangeFailure);
             XLogger::Xlog(XLOG_ERROR, tcpFailure);
             return false;

@@ -32,7 +32,9 @@ public:
     static void XbuildWriteFrame(XDSP3rdPartyParameterID& id, int rawValue, juce::MemoryBlock& frame);
     /** Sends a finished frame by the identity's transport without reading a reply; false (logged
         with caller's failure line) when no client exists or the send failed. A send that did not
-        reach the device (no connection, a datagram not written) sets *unreached when given. */
+        reach the device (no connection, a datagram not written, nothing of it written on the
+        connection) sets *unreached when given; one part of which went (the device may have taken
+        it: a raw string is never sent twice) does not. */
     static bool XsendWriteFrame(XDSP3rdPartyParameterID& id, juce::MemoryBlock& frame, const char* tcpFailure,
                                 const char* udpFailure, bool* unreached = nullptr);
 

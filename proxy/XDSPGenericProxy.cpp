@@ -261,8 +261,11 @@ bool XDSPGenericProxy::xDSPWrite()
                       "XDSPGenericProxy->xDSPWrite: Error sending Generic DSP TCP write command", sentSomething);
             if (sent && sentSomething)
                 return C_writeSent;
-            // An unknown transport sent nothing; a device that was not reached is owed the value.
-            return !sent && XRequestOutcome::XwasUnreached() ? C_writeUnreached : C_writeRefused;
+            // An unknown transport sent nothing; a device that was not reached is owed the value,
+            // unless bytes of the frame went (part of it, or all of it with its reply missing): a
+            // generic string may count or toggle on the device, and is never sent twice.
+            return !sent && XRequestOutcome::XwasUnreached() && !XRequestOutcome::XmayHaveReached() ? C_writeUnreached
+                                                                                                     : C_writeRefused;
         }
         if (XisLuaDriverID(protocolID))
         {

@@ -61,7 +61,7 @@ public:
                     > 0)
                     ++exchanges;
                 if (pause > 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(pause)); // the other device's traffic rate, not a wait for an effect
             }
         });
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -60,7 +61,11 @@ public:
     }
     ~DevicePeer()
     {
-        stop = true;
+        {
+            std::lock_guard<std::mutex> guard(workLock);
+            stop = true;
+        }
+        workEnds.notify_all();
         thread.join();
         acceptor.join();
     }
@@ -70,6 +75,14 @@ public:
         reader busy with a request finds only when it is done, and a connect beyond the limit is
         reset at once, counted in resets(). limit 0 resets every connect. Any thread. */
     void limitConnections(int limit) { connectionLimit = limit; }
+    /** The device's own time with a request, from its answer function or a hook before it: its
+        reader is busy that long, as a device working on a slow request is, or until the device
+        stops. */
+    void work(int milliseconds)
+    {
+        std::unique_lock<std::mutex> guard(workLock);
+        workEnds.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return stop.load(); });
+    }
     int resets() const { return refused.load(); }
 
     /** The replies of the requests which picks are held back on their connection, as by a device
@@ -282,6 +295,9 @@ private:
     std::map<XLoopbackPeer*, std::vector<std::pair<std::chrono::steady_clock::time_point, Bytes>>> heldBack;
     std::set<XLoopbackPeer*> shut;
     std::atomic<bool> stop { false };
+    /** Guards the stop's notice to a request being worked on (work). */
+    std::mutex workLock;
+    std::condition_variable workEnds;
     std::atomic<int> connectionLimit { 1 << 30 };
     std::atomic<int> serving { 0 };
     std::atomic<int> refused { 0 };

@@ -16,11 +16,13 @@
 
 #include "net/XDeviceAbsenceWatch.h"
 #include "net/XTCPClient.h"
+#include "tests/support/XCutMessageCheck.h"
 #include "tests/support/XLoopbackListener.h"
 #include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XOwnNetwork.h"
 #include "tests/support/XPoolTestSupport.h"
 #include "tests/support/XReturningDevice.h"
+#include "tests/support/XSlowReadDevice.h"
 
 namespace
 {
@@ -328,34 +330,27 @@ TEST(XTCPClient, WritingToAPeerThatHasGoneDoesNotEndTheProcess)
     EXPECT_EQ(running.pool.connections.size(), 0); // the inactive connection went at the tick
 }
 
-TEST(XTCPClient, AMessageCutByALostConnectionIsWrittenWholeOnTheNextOne)
+// A message of the pool's own cut by a lost connection is written whole on the next one; the raw
+// string of an exchange (a 3rd-party device's) is not written again, as its device may have taken
+// the part that went.
+TEST(XTCPClient, AMessageCutByALostConnectionIsWrittenWholeOnTheNextOneButARawStringNever)
 {
-    const XDefaultBrokenPipeAction brokenPipeEndsTheProcess;
-    RemoteDevice device;
-    RunningPool running;
-    auto* connection = running.pool.xgetConnection("127.0.0.1", device.port, true);
-    ASSERT_NE(connection, nullptr);
-    auto first = device.accept();
-    ASSERT_NE(first, nullptr);
-
-    // Far more than the sockets' buffers hold; every position tells where in the message it is.
-    std::string message(16u << 20, '\0');
-    for (size_t i = 0; i < message.size(); ++i)
-        message[i] = (char) ('a' + (i / 4096) % 26);
-    auto written = std::async(std::launch::async, [&] {
-        return connection->XsendMessage((void*) message.data(), (unsigned int) message.size());
-    });
-    // The device takes the first bytes and goes away with the rest unread.
-    ASSERT_EQ(first->read(65536).size(), 65536u);
-    first->close();
-
-    auto second = device.accept(10000);
-    ASSERT_NE(second, nullptr);
-    const std::string received = second->read(message.size(), 20000);
-    EXPECT_TRUE(written.get());
-    EXPECT_EQ(received.size(), message.size());
-    EXPECT_TRUE(received == message) << "the new connection got something else than the message from its first byte";
-    running.pool.XreleaseConnection(connection);
+    {
+        SCOPED_TRACE("a message");
+        RunningPool running;
+        XexpectAMessageCutByALostConnection(false, [&](int port, const void* data, unsigned int length) {
+            return running.pool.XsendMessage("127.0.0.1", port, true, const_cast<void*>(data), length);
+        });
+    }
+    {
+        SCOPED_TRACE("the raw string of an exchange");
+        RunningPool running;
+        XexpectAMessageCutByALostConnection(true, [&](int port, const void* data, unsigned int length) {
+            return running.pool.XsendMessageAndGetReply("127.0.0.1", port, true, const_cast<void*>(data), length,
+                                                        nullptr, 0, true, false, 0)
+                   == 0;
+        });
+    }
 }
 
 TEST(XTCPClient, ExchangesEveryTenthOfASecondGoThroughWhenTheDeviceEndsItsConnections)
@@ -451,4 +446,25 @@ TEST(XTCPClient, RequestsAfterAReadErrorGoOnANewConnectionAtOnce)
     EXPECT_EQ(answered, 20);
     finished = true;
     serving.join();
+}
+
+// The raw strings of 3rd-party devices: a device that reads nothing while it works on a slow read,
+// and writes without a reply flooding beside that read (1 KB every millisecond): every write told
+// sent reaches it in order, the read keeps its reply, and no connection is made or shut to make
+// room.
+TEST(XTCPClient, WritesFloodingBesideASlowReadAllReachTheDeviceInOrder)
+{
+    RunningPool running;
+    XexpectWritesFloodingBesideASlowReadToArrive(
+        [&](int port) {
+            char reply[16];
+            const int length = running.pool.XsendMessageAndGetReply("127.0.0.1", port, false, (void*) "?\n", 2, reply,
+                                                                    sizeof(reply), true, true, '\n');
+            return std::string(reply, (size_t) juce::jmax(0, length));
+        },
+        [&](int port, const std::string& message) {
+            return running.pool.XsendMessageAndGetReply("127.0.0.1", port, false, (void*) message.data(),
+                                                        (unsigned int) message.size(), nullptr, 0, true, false, 0)
+                   == 0;
+        });
 }

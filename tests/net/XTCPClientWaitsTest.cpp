@@ -71,7 +71,8 @@ TEST(XTCPClientWaits, AReadWaitingForAWriteOfItsDeviceEndsItsWaitAtOnceWhateverE
         }
         // Well within the read's 55 s reply wait.
         EXPECT_TRUE(XwaitUntil([&] { return read.ended.load(); }, 10000));
-        read.stopThread(60000);
+        read.signalThreadShouldExit();
+        read.waitForThreadToExit(-1);
         if (end == XEnd::writeGone)
         {
             EXPECT_GT(read.result.load(), 0);

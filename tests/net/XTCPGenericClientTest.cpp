@@ -16,11 +16,13 @@
 #include "net/XDeviceAbsenceWatch.h"
 #include "net/XGenericDSPService.h"
 #include "net/XTCPGenericClient.h"
+#include "tests/support/XCutMessageCheck.h"
 #include "tests/support/XLoopbackListener.h"
 #include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XPoolTestSupport.h"
 #include "tests/support/XOwnNetwork.h"
 #include "tests/support/XReturningDevice.h"
+#include "tests/support/XSlowReadDevice.h"
 #include "tests/support/XTestLogCapture.h"
 
 namespace
@@ -485,4 +487,32 @@ TEST(XTCPGenericClient, TheTailOfAFrameBegunBeforeARequestIsNotItsReplyWithStopF
     }
     EXPECT_EQ(std::string((const char*) reply, (size_t) juce::jmax(length, 0)), "ok\n");
     running.pool.XreleaseConnection(connection);
+}
+
+// A device that reads nothing while it works on a slow read, and writes flooding beside that read
+// (1 KB every millisecond): every write told sent reaches it in order, the read keeps its reply,
+// and no connection is made or shut to make room.
+TEST(XTCPGenericClient, WritesFloodingBesideASlowReadAllReachTheDeviceInOrder)
+{
+    RunningPool running;
+    Framing description(2, "", "0a");
+    XexpectWritesFloodingBesideASlowReadToArrive(
+        [&](int port) {
+            unsigned char reply[XGenericFrameReader::C_bufferSize];
+            const int length = running.pool.XsendMessageAndGetReply("127.0.0.1", port, &description, false, "?\n", 2,
+                                                                    reply, 5000);
+            return std::string((const char*) reply, (size_t) juce::jmax(0, length));
+        },
+        [&](int port, const std::string& message) { return running.send(description, port, message, false); });
+}
+
+// A generic string may count or toggle on its device: one cut by a lost connection is not written
+// again on a new one, as the device may have taken the part that went.
+TEST(XTCPGenericClient, AFrameCutByALostConnectionIsNotWrittenAgain)
+{
+    RunningPool running;
+    Framing description(4, "", "");
+    XexpectAMessageCutByALostConnection(true, [&](int port, const void* data, unsigned int length) {
+        return running.pool.XsendMessage("127.0.0.1", port, &description, true, const_cast<void*>(data), length);
+    });
 }

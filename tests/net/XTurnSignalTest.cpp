@@ -231,5 +231,5 @@ TEST(XTurnLock, AReleaseWakesAThreadWaitingForItAndAStopRequestWakesAJUCEThreadW
     ASSERT_TRUE(XwaitUntil([&] { return thread.waits.load() == 1; }));
     thread.signalThreadShouldExit();
     EXPECT_TRUE(XwaitUntil([&] { return !thread.isThreadRunning(); }));
-    thread.stopThread(60000);
+    thread.waitForThreadToExit(-1);
 }

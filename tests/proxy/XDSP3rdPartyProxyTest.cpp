@@ -65,6 +65,16 @@ protected:
     XDSPProxyManager* manager = nullptr;
 };
 
+/** The values of the volume's writes the device took, in order. */
+std::vector<int> volumesTaken(XKaltorDevicePeer& device)
+{
+    std::vector<int> values;
+    for (const auto& frame : device.frames())
+        if (frame.size() == 8 && frame.compare(0, 4, "VOL:") == 0)
+            values.push_back(std::stoi(frame.substr(4, 3)));
+    return values;
+}
+
 std::string fieldOf(const juce::MemoryBlock& frame, int start, int length)
 {
     return std::string(static_cast<const char*>(frame.getData()) + start - 1, (size_t) length);
@@ -332,13 +342,7 @@ TEST_F(ThirdPartyProxyTest, AWriteToADeviceThatResetsItsConnectsReachesItSoonAft
                         device.setAdmission([] { return false; });
                 },
                  [&] { return device.resets(); }, [&] { manager->XtimerCallback(); },
-                 [&] {
-                     std::vector<int> values;
-                     for (const auto& frame : device.frames())
-                         if (frame.size() == 8 && frame.compare(0, 4, "VOL:") == 0)
-                             values.push_back(std::stoi(frame.substr(4, 3)));
-                     return values;
-                 } });
+                 [&] { return volumesTaken(device); } });
 }
 
 TEST_F(ThirdPartyProxyTest, AWriteGoesBehindAReadOnTheDevicesOneConnectionAndADroppedReadHoldsItUpNoLonger)
@@ -444,6 +448,28 @@ TEST_F(ThirdPartyProxyTest, AWriteGoesBehindAReadOnTheDevicesOneConnectionAndADr
         ASSERT_TRUE(waitIdle(written));
         EXPECT_EQ(device.connections(), connectionsBefore);
     }
+}
+
+TEST_F(ThirdPartyProxyTest, AWriteTheDevicePausedWholeOnIsAppliedOnceAndTheNextTouchesFollow)
+{
+    XKaltorDevicePeer device; // its commands end in CR, as this parameter's do
+    XDSP3rdPartyParameterID id;
+    volumeParameter(id, device.port, 0, false);
+    auto* proxy = proxyOf(id);
+    ASSERT_NE(proxy, nullptr);
+    std::atomic<int> pauseNext { 0 };
+    device.setResponder([&](const std::string& frame) {
+        if (frame.compare(0, 4, "VOL:") == 0)
+            if (const int pause = pauseNext.exchange(0); pause > 0)
+                device.work(pause);
+        return std::string();
+    });
+    expectNoWriteAppliedTwiceAcrossAPause(proxy,
+                                          { [&](int milliseconds) { pauseNext = milliseconds; },
+                                            [&] { manager->XtimerCallback(); },
+                                            [&] { return volumesTaken(device); } },
+                                          1500);
+    device.setResponder({});
 }
 
 TEST_F(ThirdPartyProxyTest, TheCommandTestPublishesItsResultsWhenFinished)

@@ -117,7 +117,7 @@ protected:
         device.setBeforeAnswer([this, fault, slowMilliseconds](const Request& request) {
             if (isRead(request) && ++reads == 1 && fault == ReadFault::slow)
             {
-                std::this_thread::sleep_for(std::chrono::milliseconds(slowMilliseconds)); // the device's latency
+                device.peer.work(slowMilliseconds); // the device's latency
                 const std::lock_guard<std::mutex> guard(lock);
                 firstReadAnsweredAt = Clock::now();
             }
@@ -593,20 +593,23 @@ protected:
             }
             const auto found = readMilliseconds.find(parameter);
             if (found != readMilliseconds.end())
-                std::this_thread::sleep_for(std::chrono::milliseconds(found->second)); // the device's work
+                device.peer.work(found->second); // the device's work
             const std::lock_guard<std::mutex> guard(lock);
             for (auto& read : readsSeen)
                 if (read.arrived == arrived && read.parameter == parameter)
                     read.answered = Clock::now();
         });
     }
+    /** The end of the read the device was busy with at the moment (one that arrived within
+        250 ms after it was on its way already), or the moment itself. */
     Clock::time_point busyUntil(Clock::time_point at)
     {
         const std::lock_guard<std::mutex> guard(lock);
+        auto until = at;
         for (auto& read : readsSeen)
-            if (read.arrived <= at && read.answered > at)
-                return read.answered;
-        return at;
+            if (read.arrived <= at + std::chrono::milliseconds(250) && read.answered > until)
+                until = read.answered;
+        return until;
     }
     std::vector<Read> readsSoFar()
     {

@@ -913,14 +913,17 @@ struct BusyReadingKaltorDevice : StoppableWork
         std::lock_guard<std::mutex> guard(lock);
         return sets;
     }
-    /** The end of the Get the device was working on at the moment, or the moment itself. */
+    /** The end of the Get the device was working on at the moment, or the moment itself. A Get
+        that arrived within 250 ms after it was on its way already (a quick device's read goes
+        between two writes). */
     Clock::time_point busyUntil(Clock::time_point at)
     {
         std::lock_guard<std::mutex> guard(lock);
+        auto until = at;
         for (auto& get : gets)
-            if (get.arrived <= at && get.answered > at)
-                return get.answered;
-        return at;
+            if (get.arrived <= at + std::chrono::milliseconds(250) && get.answered > until)
+                until = get.answered;
+        return until;
     }
 
     KaltorValueDevice answers;

@@ -459,3 +459,34 @@ TEST_F(GenericValueProxyTest, AWriteGoesBehindAReadOnTheDevicesOneConnectionAndA
         written->XdecreaseUseCount();
     }
 }
+
+TEST_F(GenericValueProxyTest, AWriteTheDevicePausedWholeOnIsAppliedOnceAndTheNextTouchesFollow)
+{
+    // The write awaits its reply (the device answers a Set with the channel's Level), and the
+    // device pauses on it beyond the reply wait: the write is given up, never sent again.
+    auto id = parameter(3, C_protocolID, 3);
+    id->writeReplyID = 5;
+    id->XregenerateProxyKey();
+    auto* proxy = hold(*id);
+    ASSERT_NE(proxy, nullptr);
+    std::atomic<int> pauseNext { 0 };
+    device.setResponder([&](const std::string& frame) {
+        if (frame.size() != 6 || frame[1] != 0x57)
+            return std::string();
+        if (const int pause = pauseNext.exchange(0); pause > 0)
+            device.work(pause);
+        return bytes({ 0x02, 0x4c, frame[2], frame[3], 0x0d });
+    });
+    expectNoWriteAppliedTwiceAcrossAPause(proxy,
+                                          { [&](int milliseconds) { pauseNext = milliseconds; },
+                                            [&] { manager->XtimerCallback(); },
+                                            [&] {
+                                                std::vector<int> values; // Set frames of channel 3
+                                                for (const auto& frame : device.frames())
+                                                    if (frame.size() == 6 && frame.compare(0, 3, bytes({ 0x02, 0x57, 0x03 })) == 0)
+                                                        values.push_back((unsigned char) frame[3]);
+                                                return values;
+                                            } },
+                                          XGenericDSPService::C_replyWaitMilliseconds + 500);
+    device.setResponder({});
+}

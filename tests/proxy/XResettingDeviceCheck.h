@@ -1,7 +1,7 @@
 #pragma once
-// The check of a value proxy whose device resets every connect for a while, as a device at its
-// limit of connections does, and then takes connections again: what the kinds of value proxy
-// whose writes go on the shared pools' connections share.
+// The checks of a value proxy whose device resets every connect for a while, as a device at its
+// limit of connections does, and then takes connections again, or pauses whole for a while: what
+// the kinds of value proxy whose writes go on the shared pools' connections share.
 
 #include <chrono>
 #include <functional>
@@ -85,6 +85,53 @@ inline void expectOwedWriteReachesAResettingDevice(XDSPProxy* proxy, const Reset
     touch(43);
     ASSERT_TRUE(waitFor([&] { return device.received().size() == before + 1; }, 1000));
     EXPECT_EQ(device.received().back(), 43);
+    ASSERT_TRUE(waitIdle(proxy));
+}
+
+/** A device of the proxy's that can pause: pauseAtNextWrite(ms) makes it work that long on the
+    next write it reads, reading and answering nothing meanwhile (as a device busy with its flash
+    does); tick() is the network tick; received() the values the device took, in order. */
+struct PausingDevice
+{
+    std::function<void(int)> pauseAtNextWrite;
+    std::function<void()> tick;
+    std::function<std::vector<int>()> received;
+};
+
+/** The device pauses whole at the touch 40 for pauseMilliseconds (beyond the write's reply wait,
+    where the write awaits a reply), the network tick running once a second, and goes on: it has
+    taken 40 once, and not again within 2 s of going on (a string may count or toggle on its
+    device: one that may have reached it is never sent again). The step after: touches 41 and 42
+    reach it at once, in order, once each. */
+inline void expectNoWriteAppliedTwiceAcrossAPause(XDSPProxy* proxy, const PausingDevice& device, int pauseMilliseconds)
+{
+    using Clock = std::chrono::steady_clock;
+    auto touch = [proxy](int to) {
+        juce::var value(to);
+        proxy->XupdateNetwork(value, false);
+    };
+    device.pauseAtNextWrite(pauseMilliseconds);
+    touch(40);
+    // Owed writes are tried again at the tick: 2 s of ticks after the device goes on would send 40
+    // again if it were owed.
+    const auto until = Clock::now() + std::chrono::milliseconds(pauseMilliseconds + 2500);
+    for (auto nextTick = Clock::now(); Clock::now() < until;)
+    {
+        if (Clock::now() >= nextTick)
+        {
+            device.tick();
+            nextTick += std::chrono::seconds(1);
+        }
+        waitFor([&] { return device.received().size() > 1 || Clock::now() >= std::min(nextTick, until); });
+    }
+    EXPECT_EQ(device.received(), std::vector<int> { 40 }) << "the write was applied twice, or never";
+    ASSERT_TRUE(waitIdle(proxy));
+
+    touch(41);
+    ASSERT_TRUE(waitFor([&] { return device.received().size() >= 2; }, 5000));
+    touch(42);
+    ASSERT_TRUE(waitFor([&] { return device.received().size() >= 3; }, 5000));
+    EXPECT_EQ(device.received(), (std::vector<int> { 40, 41, 42 }));
     ASSERT_TRUE(waitIdle(proxy));
 }
 } // namespace proxy_test
