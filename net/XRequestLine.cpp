@@ -646,6 +646,7 @@ void XRequestLine::XrenewConnection()
         return;
     ended = false;
     outOfTurn = false;
+    connectedAt = Clock::now();
     heldBytes = 0;
 }
 
@@ -700,4 +701,10 @@ bool XRequestLine::XisReading() const
 {
     const std::lock_guard<std::mutex> guard(lock);
     return readerActive;
+}
+
+long long XRequestLine::XconnectedMilliseconds() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - connectedAt).count();
 }

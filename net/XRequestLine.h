@@ -182,6 +182,8 @@ public:
     bool XisOutOfTurn() const;
     /** A thread holds the reader's part now. */
     bool XisReading() const;
+    /** How long ago the connection was made (the line made, or XrenewConnection). */
+    long long XconnectedMilliseconds() const;
 
 private:
     struct XHeld;
@@ -234,6 +236,7 @@ private:
     /** The head's reply began to come (its wait counts from the frame's start from then on). */
     bool frameBegun = false;
     std::chrono::steady_clock::time_point frameStart {};
+    std::chrono::steady_clock::time_point connectedAt = std::chrono::steady_clock::now();
     XWire* wire = nullptr;
 
 public:

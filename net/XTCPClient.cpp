@@ -91,6 +91,12 @@ void XTCPClientConnection::XcloseConnection()
         framed->XendConnection();
 }
 
+long long XTCPClientConnection::XconnectedMilliseconds()
+{
+    auto* framed = xline();
+    return framed != nullptr ? framed->XconnectedMilliseconds() : 0;
+}
+
 void XTCPClientConnection::XstopLine()
 {
     if (auto* framed = xline())
@@ -600,6 +606,8 @@ int XTCPClient::XexchangeFramed(const juce::String& ipAddress, int port, bool cl
         auto outcome = XTCPClientConnection::XOutcome::failed;
         const int count =
             connection->XexchangeFramed(message, messageLength, reply, replyCapacity, kind, replies, outcome);
+        const bool fresh = outcome == XTCPClientConnection::XOutcome::dropped
+                           && connection->XconnectedMilliseconds() < C_freshConnectionMilliseconds;
         XreleaseConnection(connection);
         switch (outcome)
         {
@@ -611,9 +619,10 @@ int XTCPClient::XexchangeFramed(const juce::String& ipAddress, int port, bool cl
                     return -1;
                 break;
             case XTCPClientConnection::XOutcome::dropped:
-                // The device dropped the read: asked again at once; dropped again, at the
-                // pace of the absence watch's looks.
-                if (++drops > 1 && !xpauseWhileRunning(C_droppedAgainMilliseconds))
+                // The device dropped the read: asked again at once; dropped again, at the pace of
+                // the absence watch's looks, unless the device was connected to just now (it
+                // may be just back or starting: asked at once, each ask waiting its look).
+                if (++drops > 1 && !fresh && !xpauseWhileRunning(C_droppedAgainMilliseconds))
                     return -1;
                 break;
             case XTCPClientConnection::XOutcome::cut:

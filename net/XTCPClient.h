@@ -110,6 +110,9 @@ public:
         is dropped when it comes and the write goes behind it. True when a read was withdrawn. Any
         thread. */
     bool XcutRead(juce::uint32 waitedMilliseconds, const std::function<bool(const unsigned char*, size_t)>& which);
+    /** How long ago the connection was made, as its request line counts (0 before its first
+        framed exchange). Any thread. */
+    long long XconnectedMilliseconds();
 
     /** A plain exchange, sendLock held, from its request written until its reply read: a message
         without a reply of its own asked meanwhile (XsendBesideReplyWait) goes on the connection at
@@ -229,6 +232,10 @@ public:
     /** Pause before a read the device dropped twice is asked again: the pace of the absence
         watch's looks, never once a second for the whole reply wait. */
     static constexpr juce::uint32 C_droppedAgainMilliseconds = 3000;
+    /** A connection younger than this is to a device just back, restarted or starting, whose
+        reads may not be answered yet: a read it drops is asked again at once (each ask waits
+        its look), so that its reads are found within seconds of its answering them. */
+    static constexpr long long C_freshConnectionMilliseconds = 10000;
 
     /** Writes the message on the pooled connection; true when written. A message refused because
         the connection had been closed before anything was written goes on a new connection. */
@@ -261,7 +268,8 @@ public:
         out of turn is served one request at a time until the connection is made again. A read
         waits while a write of the address and port is coming. A read the device dropped (a
         later request's reply, or the look's, came first) is asked again at once, and after a
-        second drop at the absence watch's pace (C_droppedAgainMilliseconds). A read awaited
+        second drop at the absence watch's pace (C_droppedAgainMilliseconds) once the connection
+        has stood C_freshConnectionMilliseconds (before, at once). A read awaited
         alone for XRequestLine::C_lookMilliseconds has one look written behind it (replies.look).
         Bytes that came while nothing was awaited are dropped before the write. The first
         request awaited waits at most 55 s by the clock for its reply; none in that time, or a

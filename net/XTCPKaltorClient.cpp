@@ -332,7 +332,7 @@ int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const
     int drops = 0;
     for (;;)
     {
-        bool cut = false, dropped = false;
+        bool cut = false, dropped = false, fresh = false;
         if (read)
             xawaitWrites(key, xtakeTicket());
         // The connection is given back after the busy resends below: they go on the same one.
@@ -340,6 +340,7 @@ int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const
                      true, [&](XTCPKaltorClientConnection& pooled, bool& unwritten) {
                          result = pooled.XsendMessageAndGetReply(data, length, reply, replyLength,
                                                                  C_replyMilliseconds, &unwritten, &cut, &dropped);
+                         fresh = dropped && pooled.XconnectedMilliseconds() < C_freshConnectionMilliseconds;
                          if (result > 0 && xisBusyReply(reply, (unsigned int) result))
                          {
                              const juce::ScopedLock sl(poolLock);
@@ -362,11 +363,13 @@ int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const
         if (dropped)
         {
             // The device answered the request behind it: asked again at once, within the reply
-            // wait of the whole request; a device that drops it again has it asked at the pace of
-            // the looks at an absent device, not as fast as it drops it.
+            // wait of the whole request. A device that drops it again has it asked at the pace
+            // of the looks at an absent device, not as fast as it drops it, unless it was
+            // connected to just now (it may be just back or starting: asked at once, each ask
+            // waiting its look, so that its reads are found within seconds of its answering).
             if (juce::Time::getMillisecondCounter() - askedAt >= C_replyMilliseconds)
                 return -1;
-            if (++drops > 1)
+            if (++drops > 1 && !fresh)
             {
                 std::unique_lock<std::mutex> guard(writesLock);
                 writesGone.wait_for(guard, std::chrono::milliseconds(C_droppedAgainMilliseconds), [this] { return stopped; });

@@ -80,7 +80,8 @@ public:
         A device's writes go before its reads asked after them (XTCPKaltorClientConnection::XkindOf):
         a read waits while a write of the key asked before it is under way; reads come between
         writes. A read the device dropped (it answered the request behind it) is asked again at
-        once, and again every C_droppedAgainMilliseconds while the device drops it; one withdrawn
+        once, and again every C_droppedAgainMilliseconds while the device drops it (at once on a
+        connection younger than C_freshConnectionMilliseconds); one withdrawn
         for a write (XcutReadOnWay) is asked again once the writes asked before it have gone, in
         its caller's place (a multiple read also asks for other controls); with returnWhenCut it
         ends at once (-1, XRequestOutcome::XwasCutForWrite), and the value proxy's write answers
@@ -140,6 +141,10 @@ public:
     /** Pace at which a read the device dropped twice is asked again (that of the looks at an
         absent device, a few seconds), within its reply wait. */
     static constexpr int C_droppedAgainMilliseconds = 3000;
+    /** A connection younger than this is to a device just back, restarted or starting, whose
+        reads may not be answered yet: a read it drops is asked again at once (each ask waits
+        its look), so that its reads are found within seconds of its answering them. */
+    static constexpr long long C_freshConnectionMilliseconds = 10000;
     /** Thread stop limit of XstopClient, per connection. */
     static constexpr int C_stopMilliseconds = 120000;
     /** How long a frame sent without awaiting a reply on a request connection waits for the

@@ -90,6 +90,8 @@ public:
         comes, is dropped, and the write goes behind it. True when a read was withdrawn. Any
         thread. */
     bool XcutRead(juce::uint32 waitedMilliseconds, long long targetKey = 0);
+    /** How long ago the connection was made. Any thread. */
+    long long XconnectedMilliseconds() const { return line.XconnectedMilliseconds(); }
     /** The keep-alive of the connection's thread, sent when nothing but a read is awaited:
         false when another request is awaited (tried again soon). Its reply goes to the
         listeners. Own thread. */

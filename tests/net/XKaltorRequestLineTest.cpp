@@ -309,28 +309,58 @@ TEST_F(XKaltorRequestLineTest, AStuckReadEndsAtItsReplyWaitAndTheWriteBehindItGo
     EXPECT_EQ(ask(901, device.port, frame("Set", "/P/Gain:5")), frame("Ok", ""));
 }
 
-// A device that answers keep-alives and drops a Get: it is asked again once, then at the pace of
-// the looks at an absent device, not once a second; when it answers, the read has its value.
+// A device that answers keep-alives and drops a Get. On a connection that has stood a while the
+// read is asked again once, then at the pace of the looks at an absent device, not once a second;
+// on one made just now (a device just back or starting) it is asked again at once, each ask
+// waiting its look, so that the read has its value within about a second of the device's
+// answering. Either way, once the device answers, the read has its value.
 TEST_F(XKaltorRequestLineTest, ADroppedReadIsAskedAgainOnceThenAtTheAbsenceWatchsPace)
 {
-    std::atomic<bool> answering { false };
-    XKaltorDevicePeer device([&](const std::string& f) -> std::string {
-        if (f == keepAlive)
-            return keepAliveAnswer;
-        return answering.load() ? frame("Ok", "/P/A:4") : std::string();
-    });
-    std::string readReply;
-    std::thread reader([&] { readReply = ask(1000, device.port, frame("Get", "/P/A:")); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(7500));
-    const int asked = count(device, "Get");
-    // Each ask waits its look (1 s); the first again at once, the later ones after the pace.
-    EXPECT_GE(asked, 2);
-    EXPECT_LE(asked, 1 + 1 + 7500 / (XTCPKaltorClient::C_droppedAgainMilliseconds + 1000) + 1);
-    answering = true;
-    reader.join();
-    EXPECT_EQ(readReply, frame("Ok", "/P/A:4"));
-    // The step after: the next read is answered at once.
-    EXPECT_EQ(ask(1000, device.port, frame("Get", "/P/A:")), frame("Ok", "/P/A:4"));
+    for (const bool standing : { true, false })
+    {
+        SCOPED_TRACE(standing ? "a connection that has stood" : "a connection made just now");
+        std::atomic<bool> answering { false };
+        XKaltorDevicePeer device([&](const std::string& f) -> std::string {
+            if (f == keepAlive)
+                return keepAliveAnswer;
+            if (f.find("/P/B:") != std::string::npos)
+                return frame("Ok", "/P/B:1");
+            return answering.load() ? frame("Ok", "/P/A:4") : std::string();
+        });
+        const unsigned long long id = standing ? 1000 : 1001;
+        // Another control's read makes the connection and is answered.
+        ASSERT_EQ(ask(id, device.port, frame("Get", "/P/B:")), frame("Ok", "/P/B:1"));
+        const auto connected = Clock::now();
+        if (standing)
+            XwaitUntil([&] {
+                return millisecondsSince(connected) > XTCPKaltorClient::C_freshConnectionMilliseconds + 200;
+            }, (int) XTCPKaltorClient::C_freshConnectionMilliseconds + 5000);
+        std::string readReply;
+        std::thread reader([&] { readReply = ask(id, device.port, frame("Get", "/P/A:")); });
+        const auto askedAt = Clock::now();
+        constexpr int window = 7500;
+        XwaitUntil([&] { return millisecondsSince(askedAt) >= window; }, window + 2000); // the device's drops
+        const int asked = count(device, "Get") - 1;
+        if (standing)
+        {
+            // Each ask waits its look (1 s); the first again at once, the later ones after the pace.
+            EXPECT_GE(asked, 2);
+            EXPECT_LE(asked, 1 + 1 + window / (XTCPKaltorClient::C_droppedAgainMilliseconds + 1000) + 1);
+        }
+        else
+        {
+            EXPECT_GE(asked, window / (XTCPKaltorClientConnection::C_readLookMilliseconds + 200));
+            EXPECT_LE(asked, window / XTCPKaltorClientConnection::C_readLookMilliseconds + 1);
+        }
+        const auto answeredFrom = Clock::now();
+        answering = true;
+        reader.join();
+        EXPECT_EQ(readReply, frame("Ok", "/P/A:4"));
+        if (!standing)
+            EXPECT_LT(millisecondsSince(answeredFrom), 1600) << "the device's read was found late";
+        // The step after: the next read is answered at once.
+        EXPECT_EQ(ask(id, device.port, frame("Get", "/P/A:")), frame("Ok", "/P/A:4"));
+    }
 }
 
 // The stop of a pool whose devices hold reads, some of them ending their connections just before
