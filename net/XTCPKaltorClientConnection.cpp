@@ -828,7 +828,7 @@ XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const
         return refuse(outcome == XRequestLine::XOutcome::unwritten);
     }
 
-    bool sent = false, anyByte = false;
+    bool sent = false, anyByte = false, refusedAsMade = false;
     {
         const juce::ScopedLock sl(sendLock);
         // Nothing awaited and nobody reading: this thread alone uses the socket until its write
@@ -841,7 +841,11 @@ XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const
             // Dropped immediately before the write, with nothing else awaited: nothing can be
             // read between the two, and a reply cannot arrive before its request.
             const bool ended = xdropStaleBytes();
+            const bool carried = carriedFrame;
             ready = !ended || xreplaceEndedConnection(true);
+            // Ended before it carried anything, the device refused the connection: the request
+            // goes at the caller's next try, at the device's pace, not on a connect made at once.
+            refusedAsMade = ended && !ready && !carried;
         }
         // The wire moment: a value write waiting on this thread takes its newest value and its
         // spacing now, after every wait for the connection.
@@ -860,7 +864,8 @@ XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
         handOn();
         const auto outcome = line.XoutcomeOf(ticket);
-        return refuse(outcome == XRequestLine::XOutcome::unwritten || outcome == XRequestLine::XOutcome::owed);
+        return refuse(!refusedAsMade
+                      && (outcome == XRequestLine::XOutcome::unwritten || outcome == XRequestLine::XOutcome::owed));
     }
 
     std::vector<unsigned char> answer;
