@@ -6,6 +6,7 @@
 #include "net/XTCPSocketUtility.h"
 #include "net/XWireMoment.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -622,8 +623,18 @@ int XTCPClient::XexchangeFramed(const juce::String& ipAddress, int port, bool cl
                 // The device dropped the read: asked again at once; dropped again, at the pace of
                 // the absence watch's looks, unless the device was connected to just now (it
                 // may be just back or starting: asked at once, each ask waiting its look).
-                if (++drops > 1 && !fresh && !xpauseWhileRunning(C_droppedAgainMilliseconds))
-                    return -1;
+                if (++drops > 1 && !fresh)
+                {
+                    bool withdrawn = false;
+                    if (!xpauseRead(xkey(ipAddress, port), message, messageLength, withdrawn))
+                        return -1;
+                    if (withdrawn && returnWhenCut)
+                    {
+                        // Withdrawn for its caller's write while it paused, as on the wire.
+                        XRequestOutcome::XmarkCutForWrite();
+                        return -1;
+                    }
+                }
                 break;
             case XTCPClientConnection::XOutcome::cut:
                 // Withdrawn for its caller's write: asked again once the device's writes have
@@ -647,21 +658,33 @@ int XTCPClient::XexchangeFramed(const juce::String& ipAddress, int port, bool cl
     }
 }
 
-bool XTCPClient::xpauseWhileRunning(juce::uint32 milliseconds)
+bool XTCPClient::xpauseRead(const juce::String& key, const void* message, unsigned int length, bool& withdrawn)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end)
+    XPausedRead paused { key, message, length };
+    const XTurnSignal::XKey wake { &pausedReads, key };
+    XTurnSignal::XWaiter waiter(wake);
+    {
+        const juce::ScopedLock guard(poolLock);
+        pausedReads.push_back(&paused);
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(C_droppedAgainMilliseconds);
+    bool going = true;
+    for (;;)
     {
         {
             const juce::ScopedLock guard(poolLock);
-            if (!running)
-                return false;
+            going = running && !juce::Thread::currentThreadShouldExit();
+            if (!going || paused.cut || std::chrono::steady_clock::now() >= end)
+            {
+                pausedReads.erase(std::remove(pausedReads.begin(), pausedReads.end(), &paused), pausedReads.end());
+                withdrawn = paused.cut;
+                break;
+            }
         }
-        if (juce::Thread::currentThreadShouldExit())
-            return false;
-        juce::Thread::sleep(C_replyPollMilliseconds);
+        waiter.XwaitFor(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                        + std::chrono::milliseconds(1));
     }
-    return true;
+    return going;
 }
 
 void XTCPClient::XnoteWriteComing(const juce::String& ipAddress, int port, bool coming)
@@ -679,6 +702,21 @@ void XTCPClient::XnoteWriteComing(const juce::String& ipAddress, int port, bool 
 bool XTCPClient::XcutReadOnWay(const juce::String& ipAddress, int port, juce::uint32 waitedMilliseconds,
                                const std::function<bool(const unsigned char*, size_t)>& which)
 {
+    const auto key = xkey(ipAddress, port);
+    bool pausedCut = false;
+    {
+        // A read paused between two asks is withdrawn at once: nothing of it is on the wire.
+        const juce::ScopedLock guard(poolLock);
+        for (auto* paused : pausedReads)
+            if (!paused->cut && paused->key == key
+                && which(static_cast<const unsigned char*>(paused->data), paused->length))
+                paused->cut = pausedCut = true;
+    }
+    if (pausedCut)
+    {
+        XTurnSignal::Xnotify({ &pausedReads, key });
+        return true;
+    }
     const juce::ScopedLock guard(poolLock);
     auto* connection = running ? connections[xkey(ipAddress, port)] : nullptr;
     return connection != nullptr && connection->XcutRead(waitedMilliseconds, which);
@@ -883,12 +921,14 @@ void XTCPClient::XstopClient()
 {
     XNetworkTimerManager::XremoveFromExistingTick(this); // a pool that stops never starts the tick
     XDeviceAbsenceWatch::XforgetPool(this);
-    std::vector<juce::String> awaited;
+    std::vector<juce::String> awaited, pausedKeys;
     {
         const juce::ScopedLock guard(poolLock);
         running = false;
         for (const auto& coming : writesComing)
             awaited.push_back(coming.first);
+        for (auto* paused : pausedReads)
+            pausedKeys.push_back(paused->key);
         // Every framed request waiting on a connection ends now, not at its reply wait.
         for (juce::HashMap<juce::String, XTCPClientConnection*>::Iterator entry(connections); entry.next();)
             entry.getValue()->XstopLine();
@@ -897,6 +937,8 @@ void XTCPClient::XstopClient()
     }
     for (const auto& key : awaited)
         XTurnSignal::Xnotify({ this, key }); // the reads waiting for writes of the device end
+    for (const auto& key : pausedKeys)
+        XTurnSignal::Xnotify({ &pausedReads, key }); // and those paused between two asks
     for (;;)
     {
         bool inUse = false;

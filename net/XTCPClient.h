@@ -318,9 +318,21 @@ private:
     /** Waits (in steps, at most the reply wait) until no write of the key is coming, the pool
         stops or the calling thread is asked to. */
     void xawaitWrites(const juce::String& key);
-    /** Sleeps the time in short steps; false (at once) when the pool stops or the calling
-        thread is asked to. */
-    bool xpauseWhileRunning(juce::uint32 milliseconds);
+    /** A read between two asks, paused at the dropped-again pace: a write of its control
+        withdraws it at once (XcutReadOnWay), as it would withdraw it on the wire. */
+    struct XPausedRead
+    {
+        juce::String key;
+        const void* data = nullptr;
+        unsigned int length = 0;
+        bool cut = false;
+    };
+    /** The reads paused now; under poolLock. */
+    std::vector<XPausedRead*> pausedReads;
+    /** Pauses the read of the key for C_droppedAgainMilliseconds; withdrawn when its caller's
+        write withdrew it meanwhile. False (at once) when the pool stops or the calling thread is
+        asked to. */
+    bool xpauseRead(const juce::String& key, const void* message, unsigned int length, bool& withdrawn);
     /** Deletes every retired connection nobody holds any more. With poolLock. */
     void xdeleteRetired();
     /** One exchange of XsendMessageAndGetReply on a connection held; unwritten tells that the

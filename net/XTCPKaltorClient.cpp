@@ -7,6 +7,7 @@
 #include "net/XTCPKaltorClientConnection.h"
 #include "net/XTCPSocketUtility.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -369,14 +370,21 @@ int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const
             // waiting its look, so that its reads are found within seconds of its answering).
             if (juce::Time::getMillisecondCounter() - askedAt >= C_replyMilliseconds)
                 return -1;
+            bool withdrawn = false;
             if (++drops > 1 && !fresh)
             {
+                XPausedRead paused { key, data, length };
                 std::unique_lock<std::mutex> guard(writesLock);
-                writesGone.wait_for(guard, std::chrono::milliseconds(C_droppedAgainMilliseconds), [this] { return stopped; });
+                pausedReads.push_back(&paused);
+                writesGone.wait_for(guard, std::chrono::milliseconds(C_droppedAgainMilliseconds),
+                                    [&] { return stopped || paused.cut; });
+                pausedReads.erase(std::remove(pausedReads.begin(), pausedReads.end(), &paused), pausedReads.end());
                 if (stopped)
                     return -1;
+                withdrawn = paused.cut;
             }
-            continue;
+            if (!withdrawn)
+                continue;
         }
         // Withdrawn for a write: asked again once the writes asked before it have gone, unless
         // the caller asks again itself.
@@ -490,6 +498,23 @@ void XTCPKaltorClient::xendWrite(const juce::String& key, juce::uint64 ticket)
 bool XTCPKaltorClient::XcutReadOnWay(unsigned long long deviceID, const juce::String& ipAddress, int port,
                                      juce::uint32 waitedMilliseconds, long long targetKey)
 {
+    {
+        // A read paused between two asks is withdrawn at once: nothing of it is on the wire.
+        const auto key = XmakeKey(deviceID, ipAddress, port);
+        bool withdrawn = false;
+        {
+            const std::lock_guard<std::mutex> guard(writesLock);
+            for (auto* paused : pausedReads)
+                if (!paused->cut && paused->key == key
+                    && XTCPKaltorClientConnection::XreadIsFor(paused->data, paused->length, targetKey))
+                    paused->cut = withdrawn = true;
+        }
+        if (withdrawn)
+        {
+            writesGone.notify_all();
+            return true;
+        }
+    }
     const juce::ScopedLock sl(poolLock);
     auto* connection = running ? connections[XmakeKey(deviceID, ipAddress, port)] : nullptr;
     return connection != nullptr && connection->XcutRead(waitedMilliseconds, targetKey);

@@ -153,13 +153,18 @@ XTCPKaltorClientConnection::XExchangeKind XTCPKaltorClientConnection::XkindOf(co
     return XExchangeKind::request;
 }
 
+bool XTCPKaltorClientConnection::XreadIsFor(const void* read, unsigned int length, long long targetKey)
+{
+    if (targetKey == 0)
+        return true;
+    const auto keys = xreadKeys(static_cast<const unsigned char*>(read), length);
+    return std::find(keys.begin(), keys.end(), targetKey) != keys.end();
+}
+
 bool XTCPKaltorClientConnection::XcutRead(juce::uint32 waitedMilliseconds, long long targetKey)
 {
     return line.XcutRead(waitedMilliseconds, [targetKey](const unsigned char* read, size_t length) {
-        if (targetKey == 0)
-            return true;
-        const auto keys = xreadKeys(read, (unsigned int) length);
-        return std::find(keys.begin(), keys.end(), targetKey) != keys.end();
+        return XreadIsFor(read, (unsigned int) length, targetKey);
     });
 }
 

@@ -90,6 +90,8 @@ public:
         comes, is dropped, and the write goes behind it. True when a read was withdrawn. Any
         thread. */
     bool XcutRead(juce::uint32 waitedMilliseconds, long long targetKey = 0);
+    /** The read frame asks for the target key (0: any read). */
+    static bool XreadIsFor(const void* read, unsigned int length, long long targetKey);
     /** How long ago the connection was made. Any thread. */
     long long XconnectedMilliseconds() const { return line.XconnectedMilliseconds(); }
     /** The keep-alive of the connection's thread, sent when nothing but a read is awaited:
