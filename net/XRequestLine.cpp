@@ -60,6 +60,7 @@ struct XRequestLine::XRequest
 
 struct XRequestLine::XHeld
 {
+    Clock::time_point since = Clock::now();
     std::vector<unsigned char> frame;
     std::vector<XTicket> candidates; ///< the written requests it could be, in the order written
 };
@@ -497,6 +498,35 @@ void XRequestLine::xreaderStep(std::unique_lock<std::mutex>& guard)
         ++written;
     }
     const auto now = Clock::now();
+    // A frame held this long with nothing more come to settle it: the device answered one of
+    // its candidates and dropped the others (as one that took requests while it was silent and
+    // answers only those that came after). Which cannot be told: they end unknown.
+    bool expired = false;
+    for (auto& hold : held)
+        expired = expired || now - hold->since >= std::chrono::milliseconds(C_lookReplyMilliseconds);
+    if (expired)
+    {
+        std::vector<XTicket> candidates;
+        for (auto at = held.begin(); at != held.end();)
+        {
+            if (now - (*at)->since < std::chrono::milliseconds(C_lookReplyMilliseconds))
+            {
+                ++at;
+                continue;
+            }
+            for (auto& candidate : (*at)->candidates)
+                if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+                    candidates.push_back(candidate);
+            at = held.erase(at);
+        }
+        XLogger::Xlog(XLOG_ERROR, juce::String("XRequestLine: ") + destination.c_str()
+                                      + " gave an answer that nothing more told apart; its requests end unknown");
+        for (auto& candidate : candidates)
+            xendLocked(candidate, xunknownOutcome(*candidate));
+        xmarkOutOfTurnLocked("an answer that nothing more told apart");
+        xsettleHeldLocked();
+        return;
+    }
     if (head->headed && now >= head->deadline)
     {
         if (head->look && written > 1)

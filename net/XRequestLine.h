@@ -105,7 +105,8 @@ public:
     /** As C_lookMilliseconds on a connection whose device answers out of turn (at the absence
         watch's pace): such a device may answer the look before a slow read it still works on. */
     static constexpr unsigned int C_lookOutOfTurnMilliseconds = 3000;
-    /** Reply wait of a look once it is the first awaited. */
+    /** Reply wait of a look once it is the first awaited; also how long a frame is held for a
+        later one to settle whose it is, after which its candidates end unknown. */
     static constexpr unsigned int C_lookReplyMilliseconds = 3000;
 
     // -------------------------------------------------------------------- a caller's request
