@@ -2,6 +2,7 @@
 // error or not at all, or end a connection under a waiting write; each followed by the next step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -361,6 +362,46 @@ TEST_F(XKaltorRequestLineTest, ADroppedReadIsAskedAgainOnceThenAtTheAbsenceWatch
         // The step after: the next read is answered at once.
         EXPECT_EQ(ask(id, device.port, frame("Get", "/P/A:")), frame("Ok", "/P/A:4"));
     }
+}
+
+// A device that pauses whole for 5 s on a Set (it reads and answers nothing meanwhile, keep-alives
+// included), a keep-alive beside it on the connection, and two more Sets asked during the pause:
+// each value reaches the device once, in the order set, on the one connection, and every Set is
+// answered Ok. The step after: the next Set is answered at once.
+TEST_F(XKaltorRequestLineTest, ADevicePausedWholeUnderAWriteTakesEachValueOnceInOrder)
+{
+    std::atomic<bool> pauseNext { true };
+    XKaltorDevicePeer* peer = nullptr;
+    XKaltorDevicePeer device([&](const std::string& f) -> std::string {
+        if (f == keepAlive)
+            return keepAliveAnswer;
+        if (f.rfind("\x1bSet ", 0) == 0 && pauseNext.exchange(false))
+            peer->work(5000);
+        return frame("Ok", "");
+    });
+    peer = &device;
+    ASSERT_EQ(ask(1200, device.port, frame("Get", "/P/Gain:")), frame("Ok", ""));
+    std::vector<std::string> replies(3);
+    std::vector<std::thread> writers;
+    writers.emplace_back([&] { replies[0] = ask(1200, device.port, frame("Set", "/P/Gain:40")); });
+    ASSERT_TRUE(XwaitUntil([&] { return count(device, "Set") == 1; }));
+    for (int i = 1; i < 3; ++i)
+        writers.emplace_back([&, i] { replies[(size_t) i] = ask(1200, device.port, frame("Set", "/P/Gain:4" + std::to_string(i))); });
+    for (auto& writer : writers)
+        writer.join();
+    for (const auto& reply : replies)
+        EXPECT_EQ(reply, frame("Ok", ""));
+    // The first before the two asked meanwhile (by two callers at once, in either order).
+    auto sets = device.framesOf("Set");
+    ASSERT_EQ(sets.size(), 3u) << "a value was applied twice, or lost";
+    EXPECT_EQ(sets[0], frame("Set", "/P/Gain:40"));
+    std::sort(sets.begin() + 1, sets.end());
+    EXPECT_EQ(sets[1], frame("Set", "/P/Gain:41"));
+    EXPECT_EQ(sets[2], frame("Set", "/P/Gain:42"));
+    EXPECT_EQ(device.connections(), 1);
+    const auto stepAt = Clock::now();
+    EXPECT_EQ(ask(1200, device.port, frame("Set", "/P/Gain:43")), frame("Ok", ""));
+    EXPECT_LT(millisecondsSince(stepAt), 500);
 }
 
 // The stop of a pool whose devices hold reads, some of them ending their connections just before

@@ -475,6 +475,54 @@ TEST_F(DormekValueProxyBrivantaSilence, ADeviceThatAnswersReadsAgainHasItsContro
     EXPECT_EQ(log.count("Timeout"), 0);
 }
 
+TEST_F(DormekValueProxyBrivantaSilence, ADevicePausedWholeUnderAWriteEndsAtTheNewestValueWithNoOlderOneAfterIt)
+{
+    // The device works 5 s on a touch's write, reading and answering nothing meanwhile, and the
+    // user touches twice more then. Each value the device takes is one the user set, none after
+    // a newer one, the first once, and it ends at the newest; the control is idle and owes
+    // nothing, on the one connection. The step after: a touch reaches the device at once.
+    std::atomic<bool> pauseNext { true };
+    device.setBeforeAnswer([this, &pauseNext](const Request& request) {
+        if (!isWrite(request))
+            return;
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            writesAt.push_back(Clock::now());
+        }
+        if (pauseNext.exchange(false))
+            device.peer.work(5000);
+    });
+    XDSPDormekParameterID id;
+    auto* proxy = control(id, 40);
+    ASSERT_NE(proxy, nullptr);
+    for (const int value : { 201, 202, 203 })
+    {
+        juce::var touch(value);
+        proxy->XupdateNetwork(touch, false);
+        if (value == 201)
+            ASSERT_TRUE(waitFor([&] { return writeAt(0).has_value(); }, 2000));
+    }
+    EXPECT_TRUE(waitFor([&] { return deviceValue(40) == 203; }, 15000)) << "the newest value never reached the device";
+    EXPECT_TRUE(waitIdle(proxy));
+    EXPECT_FALSE(proxy->XhasOwedWrite());
+    const Bytes record = brivanta_test::text("Mixer", 8) + Bytes { 4 } + brivanta_test::be16(0x0123) + Bytes { 2, 1, 40 };
+    std::vector<int32_t> taken;
+    for (const auto& write : device.snapshot().writes)
+        if (write.first == record)
+            taken.push_back(write.second);
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(taken.front(), 201);
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), 201), 1) << "the first value was applied twice";
+    EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end())) << "an older value came after a newer one";
+    EXPECT_EQ(taken.back(), 203);
+    expectOneConnection();
+    const size_t next = [&] {
+        const std::lock_guard<std::mutex> guard(lock);
+        return writesAt.size();
+    }();
+    expectTouchAtOnce(proxy, 40, 12, next);
+}
+
 TEST_F(DormekValueProxyBrivantaResets, AWriteToADeviceThatResetsItsConnectsReachesItSoonAfterItTakesOneAgain)
 {
     // The device resets every connect for 3 s, as one at its limit of connections does, then
