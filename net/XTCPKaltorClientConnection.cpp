@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -41,6 +42,33 @@ bool commandIs(const unsigned char* bytes, unsigned int length, const char* word
     const auto size = (unsigned int) std::strlen(word);
     return length > size + 1 && std::memcmp(bytes + 1, word, size) == 0
            && (bytes[size + 1] == ' ' || bytes[size + 1] == frameEnd);
+}
+/** The file a frame's first target names (a file chunk's target without its range), from its
+    first space to the first ':', '[' or CR, with a leading "/./" or "/" taken off; empty when
+    there is none. Reads no byte beyond length. */
+std::string firstFileOf(const unsigned char* bytes, unsigned int length)
+{
+    unsigned int at = 1;
+    while (at < length && bytes[at] != ' ' && bytes[at] != '\r')
+        ++at;
+    if (at >= length || bytes[at] != ' ')
+        return {};
+    ++at;
+    if (at < length && bytes[at] == '<') // a message ID before the first target
+    {
+        while (at < length && bytes[at] != '>' && bytes[at] != '\r')
+            ++at;
+        ++at;
+    }
+    const unsigned int start = at;
+    while (at < length && bytes[at] != ':' && bytes[at] != '[' && bytes[at] != '\r')
+        ++at;
+    std::string file(reinterpret_cast<const char*>(bytes) + std::min(start, length), at > start ? at - start : 0);
+    if (file.rfind("/./", 0) == 0)
+        file.erase(0, 3);
+    else if (!file.empty() && file[0] == '/')
+        file.erase(0, 1);
+    return file;
 }
 } // namespace
 
@@ -679,6 +707,17 @@ XRequestLine::XFit XTCPKaltorClientConnection::XfitReply(const unsigned char* re
         if (kind == XRequestLine::XKind::command)
             return sameWord ? Fit::names : Fit::couldBe;
         return sameWord ? Fit::names : Fit::fitsNot;
+    }
+    // A file chunk's reply names the file by the path the device holds it at, which ends with
+    // the path asked for.
+    if (ok && kind == XRequestLine::XKind::read && commandIs(request, asked, "DownloadFile"))
+    {
+        const auto askedFile = firstFileOf(request, asked);
+        const auto gotFile = firstFileOf(frame, got);
+        if (!askedFile.empty() && gotFile.size() >= askedFile.size()
+            && gotFile.compare(gotFile.size() - askedFile.size(), askedFile.size(), askedFile) == 0
+            && (gotFile.size() == askedFile.size() || gotFile[gotFile.size() - askedFile.size() - 1] == '/'))
+            return Fit::names;
     }
     const auto named = xframeKeys(frame, got);
     // "Error", and "Ok" naming no target, are bare answers: any request may be answered so (a

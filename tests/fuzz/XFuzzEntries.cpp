@@ -225,6 +225,11 @@ int xfuzzKaltorFrame(const uint8_t* data, size_t size)
         return 0;
     auto frame = xexactCopy(data, size);
     xreadKaltorFrame(frame.get(), (unsigned int) size);
+    // The same bytes as a request and the frame that may answer it (the connection's request
+    // line tells each reply's request so), split anywhere, and as both at once.
+    const size_t half = size / 2;
+    XTCPKaltorClientConnection::XfitReply(frame.get(), half, frame.get() + half, size - half);
+    XTCPKaltorClientConnection::XfitReply(frame.get(), size, frame.get(), size);
 
     // The same bytes as stuffed binary data: decoding stays inside its room, and what encoding
     // makes of the decoded bytes decodes back to them (empty data is never encoded: a segment
