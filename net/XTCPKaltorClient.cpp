@@ -6,6 +6,7 @@
 #include "net/XRequestOutcome.h"
 #include "net/XTCPKaltorClientConnection.h"
 #include "net/XTCPSocketUtility.h"
+#include "net/XTurnSignal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -492,7 +493,7 @@ void XTCPKaltorClient::xendWrite(const juce::String& key, juce::uint64 ticket)
                 writesComing.erase(found);
         }
     }
-    writesGone.notify_all();
+    XTurnSignal::Xnotify({ this, key }); // the reads of this device waiting for it look again
 }
 
 bool XTCPKaltorClient::XcutReadOnWay(unsigned long long deviceID, const juce::String& ipAddress, int port,
@@ -525,17 +526,22 @@ void XTCPKaltorClient::xawaitWrites(const juce::String& key, juce::uint64 asked)
     // Sleeps until every write asked before the read has gone (each wakes it as it goes), the
     // pool stops (it wakes it) or the reply wait has passed; a stop request of the calling thread
     // is looked at between wake-ups.
+    // Its wake-up is the device's own: other devices' writes do not wake it.
     const auto since = std::chrono::steady_clock::now();
     const auto limit = since + std::chrono::milliseconds((long long) C_replyMilliseconds);
-    std::unique_lock<std::mutex> guard(writesLock);
+    XTurnSignal::XWaiter waiter({ this, key });
     for (;;)
     {
-        auto found = writesComing.find(key);
-        if (stopped || found == writesComing.end() || found->second.empty() || *found->second.begin() > asked)
+        {
+            const std::lock_guard<std::mutex> guard(writesLock);
+            auto found = writesComing.find(key);
+            if (stopped || found == writesComing.end() || found->second.empty() || *found->second.begin() > asked)
+                return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (juce::Thread::currentThreadShouldExit() || now >= limit)
             return;
-        if (juce::Thread::currentThreadShouldExit() || std::chrono::steady_clock::now() >= limit)
-            return;
-        writesGone.wait_until(guard, juce::jmin(limit, std::chrono::steady_clock::now() + std::chrono::milliseconds(250)));
+        waiter.XwaitFor(std::chrono::ceil<std::chrono::milliseconds>(limit - now));
     }
 }
 
@@ -602,11 +608,16 @@ void XTCPKaltorClient::XstopClient()
         const juce::ScopedLock sl(poolLock);
         running = false;
     }
+    std::vector<juce::String> awaited;
     {
         const std::lock_guard<std::mutex> guard(writesLock);
         stopped = true;
+        for (const auto& coming : writesComing)
+            awaited.push_back(coming.first);
     }
-    writesGone.notify_all();
+    writesGone.notify_all(); // the reads paused between two asks end
+    for (const auto& key : awaited)
+        XTurnSignal::Xnotify({ this, key }); // and those waiting for writes of their device
 
     // The threads are stopped without the pool's lock: a listener called on a connection thread
     // may itself use this pool (to send or give back a connection) while that thread winds down.

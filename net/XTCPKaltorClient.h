@@ -186,7 +186,9 @@ private:
     void xendWrite(const juce::String& key, juce::uint64 ticket);
     /** Guards writesComing, lastTicket and stopped; innermost. */
     std::mutex writesLock;
-    /** Woken as each write goes and when the pool stops. */
+    /** Woken when a paused read is withdrawn and when the pool stops. The reads waiting for
+        the writes of their device sleep on that device's keyed wake-up ({ this, key }), which
+        each of its writes notifies as it goes. */
     std::condition_variable writesGone;
     /** Tickets of the writes coming per key (only keys with some). */
     std::map<juce::String, std::set<juce::uint64>> writesComing;

@@ -259,7 +259,8 @@ TEST_F(XKaltorRequestLineTest, AWriteBehindAReadOnAConnectionTheDeviceEndsGoesAg
             EXPECT_GE(count(device, word), 1) << "what the device got of it";
         else
             EXPECT_LE(count(device, word), 1) << "what the device got of it";
-        // The step after: the next read and write go on the new connection.
+        // The step after, once the device is back: the next read and write go on a new connection.
+        ASSERT_TRUE(XwaitUntil([&] { return device.timesBack() >= 1; }));
         EXPECT_EQ(ask(deviceID, device.port, frame("Get", "/P/A:")), frame("Ok", "/P/A:1"));
         EXPECT_EQ(ask(deviceID, device.port, frame("Set", "/P/Gain:6")), frame("Ok", ""));
     }
