@@ -64,6 +64,7 @@ XTCPControllerClientConnection::XTCPControllerClientConnection(const juce::Strin
                                  ipAddress, port)
 {
     frameReader.XsetFraming(DORMEK_GENERIC_FRAME_ONE_READ, nullptr, 0, nullptr, 0);
+    writesOnce = true; // a block's or a driver's string may count or toggle on the device: never written twice
 }
 
 XTCPControllerClientConnection::~XTCPControllerClientConnection() = default;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "net/XDeviceAbsenceWatch.h"
 #include "net/XTCPControllerClient.h"
+#include "tests/support/XCutMessageCheck.h"
 #include "tests/support/XLoopbackListener.h"
 #include "tests/support/XPoolTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
@@ -231,5 +233,36 @@ TEST(XTCPLuaClient, IdleTimeOutDecidesWhenTheConnectionCloses)
             EXPECT_TRUE(peer->waitForClose());
         }
         client.XstopClient();
+    }
+}
+
+// A control-logic block's or a Lua driver's string may count or toggle on its device: one cut by a
+// lost connection is not written again on a new one, as the device may have taken the part that
+// went; the next goes whole.
+TEST(XTCPControllerClient, AStringCutByALostConnectionIsNotWrittenAgainFromAControlBlockOrALuaDriver)
+{
+    {
+        SCOPED_TRACE("a control-logic block's client");
+        XTCPControllerClient pool;
+        XstartPool(pool, pool.clientLock);
+        XexpectAMessageCutByALostConnection(true, [&](int port, const void* data, unsigned int length) {
+            bool created = false;
+            return pool.XsendMessage("127.0.0.1", port, true, const_cast<void*>(data), length, created);
+        });
+        pool.XstopClient();
+    }
+    {
+        SCOPED_TRACE("a Lua driver's client");
+        std::unique_ptr<XTCPLuaClient> client;
+        XexpectAMessageCutByALostConnection(true, [&](int port, const void* data, unsigned int length) {
+            if (client == nullptr)
+            {
+                client = std::make_unique<XTCPLuaClient>("127.0.0.1", port, 0);
+                XstartPool(*client, client->clientLock);
+            }
+            return client->XsendMessage(const_cast<void*>(data), length);
+        });
+        if (client != nullptr)
+            client->XstopClient();
     }
 }
