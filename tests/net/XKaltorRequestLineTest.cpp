@@ -412,7 +412,8 @@ TEST_F(XKaltorRequestLineTest, AStopEndsEveryRequestAtOnceWhenDevicesEndedTheirH
     constexpr int devices = 6;
     std::vector<std::unique_ptr<XKaltorDevicePeer>> peers;
     for (int i = 0; i < devices; ++i)
-        peers.push_back(std::make_unique<XKaltorDevicePeer>([](const std::string&) { return std::string(); }));
+        peers.push_back(std::make_unique<XKaltorDevicePeer>(
+            [](const std::string& f) { return f == keepAlive ? keepAliveAnswer : std::string(); }));
     std::vector<std::thread> callers;
     std::atomic<int> ended { 0 };
     for (int i = 0; i < devices; ++i)
@@ -421,12 +422,12 @@ TEST_F(XKaltorRequestLineTest, AStopEndsEveryRequestAtOnceWhenDevicesEndedTheirH
                 ask(1100 + (unsigned long long) i, peers[(size_t) i]->port, bytes);
                 ++ended;
             });
-    ASSERT_TRUE(XwaitUntil([&] {
+    EXPECT_TRUE(XwaitUntil([&] {
         for (auto& peer : peers)
             if (peer->framesOf("Set").empty())
                 return false;
         return true;
-    }));
+    })) << "a Set never reached its device";
     for (int i = 0; i < devices; i += 2)
         peers[(size_t) i]->goAway(60000);
     const auto stopAt = Clock::now();
