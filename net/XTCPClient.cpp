@@ -593,6 +593,7 @@ int XTCPClient::XexchangeFramed(const juce::String& ipAddress, int port, bool cl
 
     bool replaced = false;
     int drops = 0;
+    const auto askedAt = std::chrono::steady_clock::now();
     for (;;)
     {
         if (kind == XExchangeKind::read)
@@ -620,9 +621,12 @@ int XTCPClient::XexchangeFramed(const juce::String& ipAddress, int port, bool cl
                     return -1;
                 break;
             case XTCPClientConnection::XOutcome::dropped:
-                // The device dropped the read: asked again at once; dropped again, at the pace of
-                // the absence watch's looks, unless the device was connected to just now (it
-                // may be just back or starting: asked at once, each ask waiting its look).
+                // The device dropped the read: asked again at once, within the reply wait of the
+                // whole request; dropped again, at the pace of the absence watch's looks, unless
+                // the device was connected to just now (it may be just back or starting: asked
+                // at once, each ask waiting its look).
+                if (std::chrono::steady_clock::now() - askedAt >= std::chrono::milliseconds(C_replyMilliseconds))
+                    return -1;
                 if (++drops > 1 && !fresh)
                 {
                     bool withdrawn = false;

@@ -35,7 +35,9 @@ constexpr int C_writeMilliseconds = 300;
 class XBusyDevice
 {
 public:
-    explicit XBusyDevice(int pauseMilliseconds) : pause(pauseMilliseconds)
+    /** Through a pool of its own, or through shared (which its owner starts and stops). */
+    explicit XBusyDevice(int pauseMilliseconds, XTCPKaltorClient* shared = nullptr)
+        : pause(pauseMilliseconds), pool(shared != nullptr ? *shared : ownPool), ownsPool(shared == nullptr)
     {
         const juce::ScopedLock sl(pool.poolLock);
         pool.running = true;
@@ -43,7 +45,8 @@ public:
     ~XBusyDevice()
     {
         stop();
-        pool.XstopClient();
+        if (ownsPool)
+            pool.XstopClient();
     }
 
     void start()
@@ -56,7 +59,7 @@ public:
             unsigned int replyLength = 0;
             while (running.load())
             {
-                if (pool.XsendMessageAndGetReply(1, "127.0.0.1", device.port, false, set.data(),
+                if (pool.XsendMessageAndGetReply(2, "127.0.0.1", device.port, false, set.data(),
                                                  (unsigned int) set.size(), reply, replyLength)
                     > 0)
                     ++exchanges;
@@ -77,7 +80,9 @@ public:
 private:
     const int pause;
     XBenchFramePeer device { "\x1bOk \r" };
-    XTCPKaltorClient pool;
+    XTCPKaltorClient ownPool;
+    XTCPKaltorClient& pool;
+    const bool ownsPool;
     std::atomic<bool> running { false };
     std::thread worker;
 };
@@ -137,6 +142,60 @@ static void XTCPClientWaiting_ReadsBehindAnUnansweredWrite(benchmark::State& sta
     XNetworkThreadCleanupManager::XshutdownInstance();
 }
 BENCHMARK(XTCPClientWaiting_ReadsBehindAnUnansweredWrite)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->UseRealTime();
+
+// The same with Kaltor reads: 16 reads of one device wait behind a Set of that device it has not
+// answered yet, while another device of the same pool takes Sets flat out or every 2 ms; each of
+// that device's writes goes by without waking the waiting reads.
+static void XTCPClientWaiting_KaltorReadsBehindAnUnansweredWrite(benchmark::State& state)
+{
+    std::promise<void>* writeWorked = nullptr; // the round's: set as the device ends its work on the write
+    XKaltorDevicePeer device([&](const std::string& frame) -> std::string {
+        if (frame.rfind("\x1bSet ", 0) == 0)
+        {
+            device.work(C_writeMilliseconds);
+            writeWorked->set_value();
+            return "\x1bOk \r";
+        }
+        return "\x1bOk /D_1/Gain:-12\r";
+    });
+    XTCPKaltorClient pool;
+    auto other = std::make_unique<XBusyDevice>((int) state.range(0), &pool);
+    const auto ask = [&](const std::string& request) {
+        juce::MemoryBlock reply;
+        unsigned int replyLength = 0;
+        pool.XsendMessageAndGetReply(1, "127.0.0.1", device.port, false, request.data(), (unsigned int) request.size(),
+                                     reply, replyLength);
+    };
+    double core = 0, rate = 0;
+    for (auto _ : state)
+    {
+        const size_t sets = device.framesOf("Set").size();
+        std::promise<void> worked;
+        writeWorked = &worked;
+        std::thread write([&] { ask("\x1bSet /D_1/Gain:-12\r"); });
+        XwaitUntil([&] { return device.framesOf("Set").size() > sets; });
+        std::vector<std::thread> reads;
+        for (int i = 0; i < C_waitingReads; ++i)
+            reads.emplace_back([&] { ask("\x1bGet /D_1/Gain:\r"); });
+        double seconds = 0;
+        core += XcpuWhileWaiting([&] { worked.get_future().wait(); }, [&] { other->start(); }, &seconds);
+        other->stop();
+        rate += (double) other->exchanges.load() / seconds;
+        write.join();
+        for (auto& read : reads)
+            read.join();
+    }
+    report(state, core, rate);
+    other.reset();
+    pool.XstopClient();
+    XNetworkThreadCleanupManager::XshutdownInstance();
+}
+BENCHMARK(XTCPClientWaiting_KaltorReadsBehindAnUnansweredWrite)
     ->Arg(0)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)

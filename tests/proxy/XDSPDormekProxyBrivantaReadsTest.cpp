@@ -523,6 +523,60 @@ TEST_F(DormekValueProxyBrivantaSilence, ADevicePausedWholeUnderAWriteEndsAtTheNe
     expectTouchAtOnce(proxy, 40, 12, next);
 }
 
+TEST_F(DormekValueProxyBrivantaSilence, AReadTheDeviceDropsEachTimeIsAskedAtTheLooksPaceAndATouchWithdrawsIt)
+{
+    // On a connection that has stood a while, the device drops every read of control 60 (it
+    // answers the look behind it, and every other request). The read is asked again once, then
+    // at the pace of the looks at an absent device, not once a second. A touch of the control
+    // meanwhile reaches the device at once, and the read ends (the write's answer tells the
+    // value). The step after: once the device answers the read, the control shows its value.
+    std::atomic<bool> dropping { true };
+    auto isReadOf60 = [](const Request& request) { return isRead(request) && request.frame.size() == 2 + 18 + 14 && request.frame[32] == 60; };
+    device.setUnanswered([&](const Request& request) { return dropping.load() && isReadOf60(request); });
+    device.setBeforeAnswer([&, isReadOf60](const Request& request) {
+        if (isReadOf60(request))
+            ++reads;
+        if (!isWrite(request))
+            return;
+        const std::lock_guard<std::mutex> guard(lock);
+        writesAt.push_back(Clock::now());
+    });
+    XDSPDormekParameterID otherID, id;
+    auto* other = control(otherID, 61);
+    auto* proxy = control(id, 60);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_TRUE(other->xDSPRead()); // the connection is made
+    const auto connected = Clock::now();
+    XwaitUntil([&] { return millisecondsFrom(connected, Clock::now()) > XTCPClient::C_freshConnectionMilliseconds + 200; },
+               (int) XTCPClient::C_freshConnectionMilliseconds + 5000);
+
+    ASSERT_TRUE(startRead([proxy] { return proxy->xDSPRead(); }));
+    const auto askedAt = Clock::now();
+    constexpr int window = 7500;
+    XwaitUntil([&] { return millisecondsFrom(askedAt, Clock::now()) >= window; }, window + 2000); // the device's drops
+    const int asked = reads.load();
+    EXPECT_GE(asked, 2);
+    EXPECT_LE(asked, 1 + 1 + window / ((int) XTCPClient::C_droppedAgainMilliseconds + 1000) + 1) << "asked once a second";
+
+    // A touch while the read is paused or on the wire: at once, and the read ends with the write.
+    const size_t before = [&] {
+        const std::lock_guard<std::mutex> guard(lock);
+        return writesAt.size();
+    }();
+    expectTouchAtOnce(proxy, 60, 33, before);
+    EXPECT_TRUE(waitFor([&] { return readResult.load() >= 0; }, 2000)) << "the read held on after the touch";
+    EXPECT_EQ((int) proxy->XgetCachedValue(), 33);
+
+    dropping = false;
+    proxy->XreadProxyDSPValueFromNetwork();
+    EXPECT_TRUE(waitFor([&] { return proxy->XhasValue() && (int) proxy->XgetCachedValue() == deviceValue(60); }, 5000));
+    expectOneConnection();
+    // The device's answers outlive this row's own state.
+    device.setUnanswered({});
+    device.setBeforeAnswer({});
+}
+
 TEST_F(DormekValueProxyBrivantaResets, AWriteToADeviceThatResetsItsConnectsReachesItSoonAfterItTakesOneAgain)
 {
     // The device resets every connect for 3 s, as one at its limit of connections does, then
