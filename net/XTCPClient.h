@@ -27,6 +27,7 @@
 
 #include "net/XConnectReservations.h"
 #include "net/XNetworkTimerManager.h"
+#include "net/XPausedRead.h"
 #include "net/XRequestLine.h"
 #include "net/XTCPProcessor.h"
 #include "net/XTurnSignal.h"
@@ -318,16 +319,7 @@ private:
     /** Waits (in steps, at most the reply wait) until no write of the key is coming, the pool
         stops or the calling thread is asked to. */
     void xawaitWrites(const juce::String& key);
-    /** A read between two asks, paused at the dropped-again pace: a write of its control
-        withdraws it at once (XcutReadOnWay), as it would withdraw it on the wire. */
-    struct XPausedRead
-    {
-        juce::String key;
-        const void* data = nullptr;
-        unsigned int length = 0;
-        bool cut = false;
-    };
-    /** The reads paused now; under poolLock. */
+    /** The reads paused between two asks now (XPausedRead); under poolLock. */
     std::vector<XPausedRead*> pausedReads;
     /** Pauses the read of the key for C_droppedAgainMilliseconds; withdrawn when its caller's
         write withdrew it meanwhile. False (at once) when the pool stops or the calling thread is

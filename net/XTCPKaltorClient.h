@@ -16,6 +16,7 @@
 
 #include "net/XKaltorProtocolListener.h"
 #include "net/XNetworkTimerManager.h"
+#include "net/XPausedRead.h"
 #include "net/XTCPKaltorClientConnection.h"
 
 class XTCPKaltorClient : public XKaltorProtocolListener, public XNetworkTimerListener
@@ -194,16 +195,7 @@ private:
     std::map<juce::String, std::set<juce::uint64>> writesComing;
     juce::uint64 lastTicket = 0;
     bool stopped = false;
-    /** A read between two asks, paused at the dropped-again pace: a write of its control
-        withdraws it at once (XcutReadOnWay), as it would withdraw it on the wire. */
-    struct XPausedRead
-    {
-        juce::String key;
-        const void* data = nullptr;
-        unsigned int length = 0;
-        bool cut = false;
-    };
-    /** The reads paused now; under writesLock. */
+    /** The reads paused between two asks now (XPausedRead); under writesLock. */
     std::vector<XPausedRead*> pausedReads;
 
     /** Guards connecting; innermost. */
