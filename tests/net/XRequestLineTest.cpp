@@ -269,7 +269,7 @@ TEST(XRequestLineTest, AFrameFittingNoneIsDroppedAndTheDeviceIsServedOneAtATime)
 
     // One at a time now: the write waits for the read's reply.
     auto write = ask(line, wire, Kind::value, "W1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a time in which it must not go
     EXPECT_FALSE(wire.hasWritten("W1"));
     wire.give("Vx=1");
     EXPECT_EQ("Vx=1", outcomeOf(read).reply);
@@ -291,7 +291,7 @@ TEST(XRequestLineTest, AConnectionEndingUnderRequestsEndsEachAsItsKindAsks)
     auto write = askWritten(line, wire, Kind::value, "W1");
     auto command = ask(line, wire, Kind::command, "Cq"); // waits: one other request on the wire
     auto secondRead = ask(line, wire, Kind::read, "Ry");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // a time in which the command must not go
     EXPECT_FALSE(wire.hasWritten("Cq"));
     wire.lose();
     EXPECT_STREQ("failed", nameOf(outcomeOf(read).outcome));
@@ -330,7 +330,7 @@ TEST(XRequestLineTest, AStopEndsEveryWaiterAtOnceAndNothingReadsOrSpinsAfterIt)
     auto read = askWritten(line, wire, Kind::read, "Rx");
     auto write = askWritten(line, wire, Kind::value, "W1");
     auto queued = ask(line, wire, Kind::read, "Ry");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the queued read's caller settles in its wait
 
     const auto started = std::chrono::steady_clock::now();
     line.Xstop();
@@ -338,7 +338,7 @@ TEST(XRequestLineTest, AStopEndsEveryWaiterAtOnceAndNothingReadsOrSpinsAfterIt)
         EXPECT_STREQ("stopped", nameOf(outcomeOf(*pending).outcome));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     const auto stepsAfterStop = wire.steps.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a time in which no reader may turn
     EXPECT_LE(wire.steps.load(), stepsAfterStop + 1); // no reader left looping
     auto late = ask(line, wire, Kind::value, "W2");
     EXPECT_STREQ("stopped", nameOf(outcomeOf(late).outcome));
@@ -353,7 +353,7 @@ TEST(XRequestLineTest, ACommandNeverGoesBesideALookWhoseBareAnswerItCouldTake)
     auto read = askWritten(line, wire, Kind::read, "Rx");
     ASSERT_TRUE(XwaitUntil([&] { return wire.hasWritten("K"); }));
     auto command = ask(line, wire, Kind::command, "Cq");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a time in which it must not go
     EXPECT_FALSE(wire.hasWritten("Cq"));
     wire.give("Vx=1");
     wire.give("ERR"); // the look's: nobody else awaits a bare answer
