@@ -193,7 +193,7 @@ TEST_F(DormekValueProxyKaltorHalfUp, ADeviceThatAnsweredNoReadHoldsNoTouchOnceIt
                                             : std::max(answersFrom, shownAt + std::chrono::milliseconds(
                                                                                   XTCPKaltorClient::C_replyMilliseconds));
         if (entry.allRead.has_value())
-            EXPECT_LE(millisecondsFrom(readFrom, *entry.allRead), 5000.0) << "the controls were read late" << "DBG" << log.lines().joinIntoString("\n").getLastCharacters(20000);
+            EXPECT_LE(millisecondsFrom(readFrom, *entry.allRead), 5000.0) << "the controls were read late";
         for (int i = 0; i < C_controls; ++i)
             if (i != C_touched || !entry.touches)
                 EXPECT_EQ((int) entry.proxies[(size_t) i]->XgetCachedValue(), 100 + i) << i;
@@ -690,7 +690,7 @@ TEST_F(DormekValueProxyKaltorReads, FiveDevicesWhoseReadsWaitAndFiveSwitchedOffL
     const auto target = waiting.ids[0]->controlString.toStdString();
     juce::var value(9);
     waiting.proxies[0]->XupdateNetwork(value, false);
-    EXPECT_TRUE(waitFor([&] { return !waiting.device->framesOf(waiting.device->control, "Set", target).empty(); }, 1000)) << "DBG" << log.lines().joinIntoString("\n").getLastCharacters(6000);
+    EXPECT_TRUE(waitFor([&] { return !waiting.device->framesOf(waiting.device->control, "Set", target).empty(); }, 1000));
     EXPECT_TRUE(waitIdle(waiting.proxies[0]));
     for (auto& entry : devices)
         for (auto* proxy : entry.proxies)
