@@ -344,7 +344,21 @@ void XRequestLine::xgiveLocked(const XTicket& request, const unsigned char* fram
         bool heldFor = false;
         for (auto& hold : held)
             heldFor = heldFor || std::find(hold->candidates.begin(), hold->candidates.end(), earlier) != hold->candidates.end();
-        if (earlier->written && earlier->kind == XKind::read && !earlier->look && (request->look || !heldFor))
+        // A read a held frame may answer: a later request's reply leaves it to the frames'
+        // elimination. The look's reply comes after every reply of a device that answers in
+        // turn: the read was dropped unless the held frames need it, being more than the
+        // other requests they could be.
+        if (heldFor && request->look && earlier->written && earlier->kind == XKind::read && !earlier->look)
+        {
+            std::vector<XTicket> others;
+            for (auto& hold : held)
+                for (auto& candidate : hold->candidates)
+                    if (candidate != earlier && candidate != request
+                        && std::find(others.begin(), others.end(), candidate) == others.end())
+                        others.push_back(candidate);
+            heldFor = others.size() < held.size();
+        }
+        if (earlier->written && earlier->kind == XKind::read && !earlier->look && !heldFor)
         {
             overtook = overtook || !request->look;
             xendLocked(earlier, XOutcome::dropped);

@@ -720,6 +720,12 @@ XRequestLine::XFit XTCPKaltorClientConnection::XfitReply(const unsigned char* re
             return Fit::names;
     }
     const auto named = xframeKeys(frame, got);
+    // A file's information or a block or file chunk is answered with what it names, or with an
+    // "Error" (no such file or block): never with a bare "Ok".
+    if (ok && named.empty() && kind == XRequestLine::XKind::read
+        && (commandIs(request, asked, "GetFileInfo") || commandIs(request, asked, "Download")
+            || commandIs(request, asked, "DownloadFile")))
+        return Fit::fitsNot;
     // "Error", and "Ok" naming no target, are bare answers: any request may be answered so (a
     // read of targets the device does not hold is answered a bare "Ok").
     if (error || named.empty())

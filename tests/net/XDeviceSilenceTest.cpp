@@ -873,13 +873,16 @@ namespace
     it does not take it. */
 bool setNetworkText(const char* path, const juce::String& value)
 {
+    auto held = [path] { return juce::File(path).loadFileAsString().trim().replaceCharacter('\t', ' '); };
+    if (held() == value)
+        return true; // as wanted already (a new network's own default): nothing to write
     {
         std::ofstream setting(path);
         setting << value.toStdString() << "\n";
         if (!setting.flush())
             return false;
     }
-    return juce::File(path).loadFileAsString().trim().replaceCharacter('\t', ' ') == value;
+    return held() == value;
 }
 
 /** Whether the calling thread may open an echo socket of that kind in its network. */
@@ -976,7 +979,9 @@ TEST_P(XDeviceSilenceLongAfterTheConnect, APowerLossIsKnownWithinSixSecondsWhate
     if (!network.entered)
         GTEST_SKIP() << network.why;
     const char* groups = loss.datagram ? "0 2147483647" : "1 0";
-    ASSERT_TRUE(setNetworkText("/proc/sys/net/ipv4/ping_group_range", groups));
+    if (!setNetworkText("/proc/sys/net/ipv4/ping_group_range", groups))
+        GTEST_SKIP() << "the network's ping_group_range cannot be set to " << groups
+                     << " here (it takes root over the network)";
     ASSERT_EQ(echoSocketOpens(true), loss.datagram) << "ping_group_range " << groups;
     if (!loss.datagram && !echoSocketOpens(false))
         GTEST_SKIP() << "no raw socket may be opened here (it needs CAP_NET_RAW)";
@@ -1087,7 +1092,8 @@ TEST_P(XDeviceSilenceWithoutEchoOrCap, APowerLossAfterAFiveSecondShutWindowIsKno
     const auto noCut = XPortBlackHole::XwhyNoneCanBeCut();
     if (noCut.isNotEmpty())
         GTEST_SKIP() << noCut.toStdString();
-    ASSERT_TRUE(setNetworkText("/proc/sys/net/ipv4/ping_group_range", "1 0")); // no datagram echo socket
+    if (!setNetworkText("/proc/sys/net/ipv4/ping_group_range", "1 0")) // no datagram echo socket
+        GTEST_SKIP() << "the network's ping_group_range cannot be set here (it takes root over the network)";
     // The pool's connections, and the echo's sockets, are made on this thread.
     std::unique_ptr<NoRawSockets> noRaw;
     if (refused.echo)
