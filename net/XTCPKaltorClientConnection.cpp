@@ -722,10 +722,16 @@ XRequestLine::XFit XTCPKaltorClientConnection::XfitReply(const unsigned char* re
     const auto named = xframeKeys(frame, got);
     // A file's information or a block or file chunk is answered with what it names, or with an
     // "Error" (no such file or block): never with a bare "Ok".
-    if (ok && named.empty() && kind == XRequestLine::XKind::read
+    if (ok && kind == XRequestLine::XKind::read
         && (commandIs(request, asked, "GetFileInfo") || commandIs(request, asked, "Download")
             || commandIs(request, asked, "DownloadFile")))
-        return Fit::fitsNot;
+    {
+        bool bare = true; // nothing but blanks between the word and the frame's end
+        for (unsigned int at = 3; at + 1 < got && bare; ++at)
+            bare = frame[at] == ' ';
+        if (bare)
+            return Fit::fitsNot;
+    }
     // "Error", and "Ok" naming no target, are bare answers: any request may be answered so (a
     // read of targets the device does not hold is answered a bare "Ok").
     if (error || named.empty())
