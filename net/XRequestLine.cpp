@@ -752,3 +752,9 @@ long long XRequestLine::XconnectedMilliseconds() const
     const std::lock_guard<std::mutex> guard(lock);
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - connectedAt).count();
 }
+
+size_t XRequestLine::XwaitingCount() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return waiting.size();
+}

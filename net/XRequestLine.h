@@ -183,6 +183,8 @@ public:
     bool XisOutOfTurn() const;
     /** A thread holds the reader's part now. */
     bool XisReading() const;
+    /** How many requests wait for their turn now (asked, not given it). */
+    size_t XwaitingCount() const;
     /** How long ago the connection was made (the line made, or XrenewConnection). */
     long long XconnectedMilliseconds() const;
 

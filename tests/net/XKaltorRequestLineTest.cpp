@@ -82,7 +82,7 @@ public:
     {
         const std::lock_guard<std::mutex> guard(lock);
         threads.emplace_back([&device, milliseconds, bytes] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); // the device's lateness
+            device.work(milliseconds); // the device's lateness; ends early when it stops
             device.push(bytes);
         });
     }

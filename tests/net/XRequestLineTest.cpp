@@ -269,7 +269,8 @@ TEST(XRequestLineTest, AFrameFittingNoneIsDroppedAndTheDeviceIsServedOneAtATime)
 
     // One at a time now: the write waits for the read's reply.
     auto write = ask(line, wire, Kind::value, "W1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a time in which it must not go
+    // It waits for its turn (a turn is given as it is asked, or at a change of the wire).
+    ASSERT_TRUE(XwaitUntil([&] { return line.XwaitingCount() == 1; }));
     EXPECT_FALSE(wire.hasWritten("W1"));
     wire.give("Vx=1");
     EXPECT_EQ("Vx=1", outcomeOf(read).reply);
@@ -291,7 +292,7 @@ TEST(XRequestLineTest, AConnectionEndingUnderRequestsEndsEachAsItsKindAsks)
     auto write = askWritten(line, wire, Kind::value, "W1");
     auto command = ask(line, wire, Kind::command, "Cq"); // waits: one other request on the wire
     auto secondRead = ask(line, wire, Kind::read, "Ry");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // a time in which the command must not go
+    ASSERT_TRUE(XwaitUntil([&] { return line.XwaitingCount() == 2; })); // both wait for their turn
     EXPECT_FALSE(wire.hasWritten("Cq"));
     wire.lose();
     EXPECT_STREQ("failed", nameOf(outcomeOf(read).outcome));
@@ -330,16 +331,18 @@ TEST(XRequestLineTest, AStopEndsEveryWaiterAtOnceAndNothingReadsOrSpinsAfterIt)
     auto read = askWritten(line, wire, Kind::read, "Rx");
     auto write = askWritten(line, wire, Kind::value, "W1");
     auto queued = ask(line, wire, Kind::read, "Ry");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the queued read's caller settles in its wait
+    ASSERT_TRUE(XwaitUntil([&] { return line.XwaitingCount() == 1; })); // the queued read waits for its turn
 
     const auto started = std::chrono::steady_clock::now();
     line.Xstop();
     for (auto* pending : { &read, &write, &queued })
         EXPECT_STREQ("stopped", nameOf(outcomeOf(*pending).outcome));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    // No reader is left in its part, so none can turn: the wire is read no more.
+    EXPECT_TRUE(XwaitUntil([&] { return !line.XisReading(); }, 1000));
     const auto stepsAfterStop = wire.steps.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a time in which no reader may turn
-    EXPECT_LE(wire.steps.load(), stepsAfterStop + 1); // no reader left looping
+    EXPECT_EQ(line.XwaitingCount(), 0u);
+    EXPECT_EQ(wire.steps.load(), stepsAfterStop);
     auto late = ask(line, wire, Kind::value, "W2");
     EXPECT_STREQ("stopped", nameOf(outcomeOf(late).outcome));
     EXPECT_FALSE(wire.hasWritten("W2"));
@@ -353,7 +356,7 @@ TEST(XRequestLineTest, ACommandNeverGoesBesideALookWhoseBareAnswerItCouldTake)
     auto read = askWritten(line, wire, Kind::read, "Rx");
     ASSERT_TRUE(XwaitUntil([&] { return wire.hasWritten("K"); }));
     auto command = ask(line, wire, Kind::command, "Cq");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a time in which it must not go
+    ASSERT_TRUE(XwaitUntil([&] { return line.XwaitingCount() == 1; })); // it waits for its turn
     EXPECT_FALSE(wire.hasWritten("Cq"));
     wire.give("Vx=1");
     wire.give("ERR"); // the look's: nobody else awaits a bare answer
